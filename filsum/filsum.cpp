@@ -106,7 +106,7 @@ void EsperarTecla() {
     (void)std::system("PAUSE"); // NOLINT(cert-env33-c): la espera es la del interprete
 #else
     // Sin consola no hay nadie que pulse: se termina sin esperar.
-    if (!isatty(STDIN_FILENO)) {
+    if (isatty(STDIN_FILENO) == 0) {
         return;
     }
     termios original;
