@@ -9,17 +9,14 @@
 
 namespace {
 
-// Feeds std::cin from a string and collects std::cout for the length of one test.
-class Consola : public ::testing::Test {
+// A moped with the program's start values, std::cin fed from a string and std::cout collected,
+// for the length of one test.
+class Motocicleta : public ::testing::Test {
   protected:
-    void responder(const std::string &texto) {
-        entrada.str(texto);
-        entrada.clear();
-    }
-
     void SetUp() override {
         cin_original = std::cin.rdbuf(entrada.rdbuf());
         cout_original = std::cout.rdbuf(salida.rdbuf());
+        moto.iniciar(2, 20, 2, 96.5F);
     }
 
     void TearDown() override {
@@ -28,18 +25,18 @@ class Consola : public ::testing::Test {
         std::cout.rdbuf(cout_original);
     }
 
-    std::istringstream entrada;
+    void responder(const std::string &texto) { entrada.str(texto); }
+
+    motocicleta moto;
     std::ostringstream salida;
 
   private:
+    std::istringstream entrada;
     std::streambuf *cin_original = nullptr;
     std::streambuf *cout_original = nullptr;
 };
 
-using Motocicleta = Consola;
-
 TEST_F(Motocicleta, IniciarStoresEachArgumentInItsOwnField) {
-    motocicleta moto;
     moto.iniciar(3, 30, 4, 100.25F);
     responder("g\n");
     EXPECT_EQ(moto.ob_pasajeros(), 3);
@@ -49,15 +46,12 @@ TEST_F(Motocicleta, IniciarStoresEachArgumentInItsOwnField) {
 }
 
 TEST_F(Motocicleta, ObPasajerosAsksOnItsOwnLine) {
-    motocicleta moto;
-    moto.iniciar(2, 20, 2, 96.5F);
     responder("x\n");
     moto.ob_pasajeros();
     EXPECT_EQ(salida.str(), "\nQue tipo de moto es ?\nGrande: Pulse G - Chica: Pulse C\\n");
 }
 
 TEST_F(Motocicleta, EveryCallAsksAgainAndAdjustsAgain) {
-    motocicleta moto;
     moto.iniciar(5, 20, 2, 96.5F);
     responder("c\nC\ng\n");
     EXPECT_EQ(moto.ob_pasajeros(), 4);
@@ -66,8 +60,6 @@ TEST_F(Motocicleta, EveryCallAsksAgainAndAdjustsAgain) {
 }
 
 TEST_F(Motocicleta, FuelForALargeMopedGrowsByTwentyOnEveryCall) {
-    motocicleta moto;
-    moto.iniciar(2, 20, 2, 96.5F);
     responder("G\n");
     moto.ob_pasajeros();
     EXPECT_EQ(moto.ob_combustible(), 40);
@@ -75,7 +67,6 @@ TEST_F(Motocicleta, FuelForALargeMopedGrowsByTwentyOnEveryCall) {
 }
 
 TEST_F(Motocicleta, FuelForASmallMopedIsAlwaysTwenty) {
-    motocicleta moto;
     moto.iniciar(2, 75, 2, 96.5F);
     responder("c\n");
     moto.ob_pasajeros();
@@ -84,8 +75,6 @@ TEST_F(Motocicleta, FuelForASmallMopedIsAlwaysTwenty) {
 }
 
 TEST_F(Motocicleta, FuelFollowsTheLatestAnswer) {
-    motocicleta moto;
-    moto.iniciar(2, 20, 2, 96.5F);
     responder("c\ng\n");
     moto.ob_pasajeros();
     moto.ob_pasajeros();
@@ -93,16 +82,12 @@ TEST_F(Motocicleta, FuelFollowsTheLatestAnswer) {
 }
 
 TEST_F(Motocicleta, NoAnswerAtAllChangesNothing) {
-    motocicleta moto;
-    moto.iniciar(2, 20, 2, 96.5F);
     responder("");
     EXPECT_EQ(moto.ob_pasajeros(), 2);
     EXPECT_EQ(moto.ob_combustible(), 20);
 }
 
 TEST_F(Motocicleta, FuelBeforeAnyQuestionChangesNothing) {
-    motocicleta moto;
-    moto.iniciar(2, 20, 2, 96.5F);
     EXPECT_EQ(moto.ob_combustible(), 20);
 }
 
