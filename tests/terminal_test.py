@@ -2,6 +2,7 @@
 """Runs a program in a real pseudo-terminal, the way a person at a console meets it.
 
     terminal_test.py SCENARIO PROGRAM
+    terminal_test.py --list
 
 Each scenario types into the terminal and reads the screen: it shows that every prompt is on
 screen while the program waits for its answer, that the programs wait (or do not wait) at the
@@ -141,6 +142,9 @@ SCENARIOS = {
 }
 
 if __name__ == "__main__":
+    if sys.argv[1:] == ["--list"]:
+        print("\n".join(SCENARIOS))
+        sys.exit(0)
     if len(sys.argv) != 3 or sys.argv[1] not in SCENARIOS:
         print(f"usage: {sys.argv[0]} {{{','.join(SCENARIOS)}}} PROGRAM")
         sys.exit(2)
