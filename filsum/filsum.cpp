@@ -1,14 +1,9 @@
 // Suma de las filas de una matriz: ejemplo de un arreglo fijo pasado a funciones libres.
 // Pide el tamano (hasta 10 x 10), lee las celdas una a una y escribe la suma de cada fila.
-#include <cerrno>
-#include <cstdlib>
 #include <iostream>
 #include <limits>
 
-#ifndef _WIN32
-#include <termios.h>
-#include <unistd.h>
-#endif
+#include "espera.h"
 
 const int FILA = 10;
 const int COLUMNA = 10;
@@ -20,7 +15,6 @@ Respuesta LeerEntero(int &valor);
 bool PedirEntero(const char *pregunta, int &valor);
 void CargarMatrix(int (*matriz)[COLUMNA], int filas, int columnas);
 void SumarMatrix(int (*matriz)[COLUMNA], int filas, int columnas);
-void EsperarTecla();
 
 int main() {
     int matriz[FILA][COLUMNA];
@@ -97,39 +91,4 @@ void SumarMatrix(int (*matriz)[COLUMNA], int filas, int columnas) {
         }
         std::cout << "Suma Fila [" << i << "] = " << suma << std::endl;
     }
-}
-
-// Mantiene abierta la ventana de la consola hasta que se pulse una tecla.
-void EsperarTecla() {
-#ifdef _WIN32
-    // La orden PAUSE del interprete escribe su aviso y espera; su resultado no importa.
-    (void)std::system("PAUSE"); // NOLINT(cert-env33-c): la espera es la del interprete
-#else
-    // Sin consola no hay nadie que pulse: se termina sin esperar.
-    if (isatty(STDIN_FILENO) == 0) {
-        return;
-    }
-    termios original;
-    if (tcgetattr(STDIN_FILENO, &original) != 0) {
-        return;
-    }
-    std::cout << "Presione una tecla para continuar . . . " << std::flush;
-
-    // Una tecla basta, sin Intro ni eco. Sin ISIG, Ctrl-C tambien es solo una tecla,
-    // asi que ninguna forma de acabar la espera deja la terminal cambiada.
-    termios tecla = original;
-    tecla.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
-    tecla.c_cc[VMIN] = 1;
-    tecla.c_cc[VTIME] = 0;
-    // TCSAFLUSH descarta lo tecleado antes: solo cuenta una pulsacion nueva. El salto de
-    // linea de la ultima respuesta esta en el bufer de std::cin, que read no ve.
-    if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &tecla) == 0) {
-        char pulsada;
-        while (read(STDIN_FILENO, &pulsada, 1) < 0 && errno == EINTR) {
-        }
-        // Vaciar lo que quede de la tecla (una flecha manda varios bytes) al restaurar.
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &original);
-    }
-    std::cout << std::endl;
-#endif
 }
