@@ -1,79 +1,121 @@
 #!/usr/bin/env python3
 """Runs a program in a real pseudo-terminal, the way a person at a console meets it.
 
-    terminal_test.py SCENARIO PROGRAM
-    terminal_test.py --list
+    terminal_test.py SCENARIO [--windows] -- COMMAND [ARG...]
+    terminal_test.py --list [--windows]
 
-Each scenario types into the terminal and reads the screen: it shows that every prompt is on
-screen while the program waits for its answer, that the programs wait (or do not wait) at the
-end as they should, and that the terminal's settings are as before once the program has ended.
+Each scenario types into the terminal and reads the screen: every prompt is on screen, with the
+cursor after it, while the program waits for its answer; the programs wait (or do not wait) at
+the end as they should; they end with status 0 and leave the terminal's settings as a new
+terminal has them. COMMAND may start with an emulator: with --windows it is Wine, which uses the
+terminal as the program's console.
+
+The screen is rendered by a terminal emulator (pyte), because Wine draws its console with cursor
+and erase sequences rather than plain text; both platforms are compared on what the screen
+shows. Once the program has ended, its side of the terminal is read to the end, so no check
+depends on output arriving within some time.
+
+Needs Debian's python3-pexpect and python3-pyte (seen by /usr/bin/python3).
 """
 
-import fcntl
 import os
-import select
-import subprocess
 import sys
 import termios
 import time
 
-WAIT = 10.0  # longest wait for something that must happen
-QUIET = 0.5  # how long a waiting program is watched to see it does not end on its own
+import pexpect
+import pyte
+
+ROWS, COLUMNS = 24, 80
+WAIT = 60.0  # longest wait for something that must happen: only a failing check waits so long
+QUIET = 0.5  # how long a waiting program is watched to see that it does not end on its own
+
+
+def new_terminal_settings():
+    """The settings of a terminal that nobody has changed yet."""
+    master, slave = os.openpty()
+    try:
+        return termios.tcgetattr(slave)
+    finally:
+        os.close(master)
+        os.close(slave)
 
 
 class Terminal:
-    def __init__(self, program):
-        self.master, self.slave = os.openpty()
-        self.screen = b""
-        self.process = subprocess.Popen(
-            [program],
-            stdin=self.slave,
-            stdout=self.slave,
-            stderr=self.slave,
-            start_new_session=True,
-            # The terminal becomes the program's controlling terminal, so Ctrl-C is live.
-            preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0),
+    def __init__(self, command):
+        self.settings = new_terminal_settings()
+        # pexpect keeps only the master side: once the program (and anything it started) has
+        # closed the terminal, reading reaches the end of its output.
+        self.child = pexpect.spawn(
+            command[0],
+            command[1:],
+            dimensions=(ROWS, COLUMNS),
+            env=dict(os.environ, TERM="vt100"),
         )
-        self.settings = termios.tcgetattr(self.slave)
+        self.screen = pyte.Screen(COLUMNS, ROWS)
+        self.stream = pyte.ByteStream(self.screen)
+        self.closed = False
 
     def read(self, timeout):
-        ready, _, _ = select.select([self.master], [], [], timeout)
-        if ready:
-            try:
-                self.screen += os.read(self.master, 4096)
-            except OSError:  # the program has ended and closed its side
-                time.sleep(timeout)
+        """Puts on the screen what the program writes within timeout."""
+        try:
+            self.stream.feed(self.child.read_nonblocking(4096, timeout))
+        except pexpect.TIMEOUT:
+            pass
+        except pexpect.EOF:
+            self.closed = True
 
-    def expect(self, text):
-        """Waits until text is on screen, then checks the program waits for more input."""
+    def text(self):
+        """The screen's lines without trailing blanks, as a person reads them."""
+        return "\n".join(line.rstrip() for line in self.screen.display).rstrip("\n")
+
+    def up_to_cursor(self):
+        """The screen's text up to the cursor: a prompt's trailing blank counts here."""
+        lines = self.screen.display
+        y, x = self.screen.cursor.y, self.screen.cursor.x
+        return "".join(line.rstrip() + "\n" for line in lines[:y]) + lines[y][:x]
+
+    def until(self, condition, what):
+        """Reads the program's output until condition holds."""
         deadline = time.monotonic() + WAIT
-        while text.encode() not in self.screen:
+        while not condition():
+            if self.closed:
+                fail(f"the program ended before {what}; screen:\n{self.text()}")
             if time.monotonic() > deadline:
-                fail(f"{text!r} never appeared; screen: {self.screen!r}")
-            self.read(0.1)
-        self.still_waiting(f"after {text!r}")
+                fail(f"no {what} within {WAIT} s; screen:\n{self.text()}")
+            self.read(max(0, deadline - time.monotonic()))
+
+    def prompt(self, text):
+        """Waits until text stands right before the cursor, then checks the program waits."""
+        self.until(lambda: self.up_to_cursor().endswith(text), f"{text!r} before the cursor")
+        self.still_waiting(f"at {text!r}")
 
     def still_waiting(self, where):
+        """Watches the program for a moment: a program that should wait must not end.
+
+        A program that ends only after this moment goes unnoticed; one that waits never fails."""
         deadline = time.monotonic() + QUIET
-        while time.monotonic() < deadline:
-            self.read(0.05)
-        if self.process.poll() is not None:
-            fail(f"the program ended {where} instead of waiting; screen: {self.screen!r}")
+        while not self.closed and time.monotonic() < deadline:
+            self.read(deadline - time.monotonic())
+        if self.closed:
+            fail(f"the program ended {where} instead of waiting; screen:\n{self.text()}")
 
     def type(self, keys):
-        os.write(self.master, keys.encode())
+        self.child.send(keys)
+
+    def settings_now(self):
+        return termios.tcgetattr(self.child.child_fd)
 
     def ends(self):
-        deadline = time.monotonic() + WAIT
-        while self.process.poll() is None:
-            if time.monotonic() > deadline:
-                self.process.kill()
-                fail(f"the program did not end; screen: {self.screen!r}")
-            self.read(0.05)
-        self.read(0.05)
-        if self.process.returncode != 0:
-            fail(f"exit status {self.process.returncode}, expected 0")
-        if termios.tcgetattr(self.slave) != self.settings:
+        """Reads the terminal to its end, then checks the exit status and the settings."""
+        self.until(lambda: self.closed, "end of the program's output")
+        settings = self.settings_now()
+        self.child.close()
+        if self.child.signalstatus is not None:
+            fail(f"the program was ended by signal {self.child.signalstatus}")
+        if self.child.exitstatus != 0:
+            fail(f"exit status {self.child.exitstatus}, expected 0")
+        if settings != self.settings:
             fail("the terminal's settings were not restored")
 
 
@@ -82,70 +124,92 @@ def fail(message):
     sys.exit(1)
 
 
-def ciclorep_waits_for_enter_after_its_sheet(program):
-    terminal = Terminal(program)
-    terminal.expect("Grande: Pulse G - Chica: Pulse C\\n")
+def ciclorep_waits_for_enter_after_its_sheet(terminal, windows):
+    terminal.prompt("Que tipo de moto es ?\nGrande: Pulse G - Chica: Pulse C\\n")
     terminal.type("c\r")
-    terminal.expect("Combustible: 20litros")
+    terminal.prompt("Pasajeros: 1\nCombustible: 20litros\n")
     terminal.type("\r")
     terminal.ends()
 
 
-def filsum_waits_for_one_key_after_its_sums(program):
-    terminal = Terminal(program)
-    terminal.expect("Filas : ")
+def filsum_waits_for_one_key_after_its_sums(terminal, windows):
+    terminal.prompt("Filas : ")
     terminal.type("2\r")
-    terminal.expect("Columnas : ")
+    terminal.prompt("Columnas : ")
     terminal.type("1\r")
-    terminal.expect("matriz[0][0] = ")
+    terminal.prompt("matriz[0][0] = ")
     terminal.type("5\r")
-    terminal.expect("matriz[1][0] = ")
+    terminal.prompt("matriz[1][0] = ")
     terminal.type("7\r")
     # The line break of the last answer is still pending: it must not end the wait.
-    terminal.expect("Suma Fila [1] = 7\r\nPresione una tecla para continuar . . . ")
-    waiting = termios.tcgetattr(terminal.slave)
-    if waiting[3] & (termios.ICANON | termios.ECHO):
-        fail("the wait does not read a single key without echo")
-    mark = len(terminal.screen)
+    if windows:
+        # PAUSE's text is the command interpreter's own: any text on the line after the sums.
+        def pause_text_after_the_sums():
+            *_, sums, pause = terminal.up_to_cursor().split("\n")
+            return sums == "Suma Fila [1] = 7" and pause.strip()
+
+        terminal.until(pause_text_after_the_sums, "the command interpreter's text after the sums")
+        terminal.still_waiting("at PAUSE")
+    else:
+        terminal.prompt("Suma Fila [1] = 7\nPresione una tecla para continuar . . . ")
+        if terminal.settings_now()[3] & (termios.ICANON | termios.ECHO):
+            fail("the wait does not read a single key without echo")
+    screen = terminal.text()
     terminal.type("x")
     terminal.ends()
-    if terminal.screen[mark:] != b"\r\n":
-        fail(f"after the key expected only a line break, saw {terminal.screen[mark:]!r}")
+    if terminal.text() != screen:
+        fail(f"the key changed the screen:\n{terminal.text()}")
+    if not windows and not terminal.up_to_cursor().endswith("continuar . . .\n"):
+        fail("the wait does not end its line")
 
 
-def filsum_wait_ends_on_ctrl_c_with_the_terminal_restored(program):
-    terminal = Terminal(program)
-    terminal.expect("Filas : ")
+def filsum_wait_ends_on_ctrl_c_with_the_terminal_restored(terminal, windows):
+    terminal.prompt("Filas : ")
     terminal.type("2 1\r3\r4\r")
-    terminal.expect("Presione una tecla para continuar . . . ")
+    terminal.prompt("Presione una tecla para continuar . . . ")
     terminal.type("\x03")
     terminal.ends()
 
 
-def radimet_ends_right_after_its_results(program):
-    terminal = Terminal(program)
-    terminal.expect("INTRODUZCA EL RADIO DE LA CIRCUNFERENCIA\r\n")
+def radimet_ends_right_after_its_results(terminal, windows):
+    terminal.prompt("INTRODUZCA EL RADIO DE LA CIRCUNFERENCIA\n")
     terminal.type("1\r")
     terminal.ends()
-    if b"AREA =\t\t3.14152\r\nLONGITUD =\t\t6.28303\r\n\r\n" not in terminal.screen:
-        fail(f"results missing; screen: {terminal.screen!r}")
+    results = "AREA =\t\t3.14152\nLONGITUD =\t\t6.28303".expandtabs()
+    if results not in terminal.text():
+        fail(f"results missing; screen:\n{terminal.text()}")
 
 
-SCENARIOS = {
-    function.__name__: function
-    for function in [
-        ciclorep_waits_for_enter_after_its_sheet,
-        filsum_waits_for_one_key_after_its_sums,
-        filsum_wait_ends_on_ctrl_c_with_the_terminal_restored,
-        radimet_ends_right_after_its_results,
-    ]
-}
+SCENARIOS = [
+    ciclorep_waits_for_enter_after_its_sheet,
+    filsum_waits_for_one_key_after_its_sums,
+    filsum_wait_ends_on_ctrl_c_with_the_terminal_restored,
+    radimet_ends_right_after_its_results,
+]
+# On Windows, Ctrl-C ends every program on the console: it is no key for PAUSE.
+NATIVE_ONLY = {filsum_wait_ends_on_ctrl_c_with_the_terminal_restored}
+
+
+def main():
+    argv = sys.argv[1:]
+    split = argv.index("--") if "--" in argv else len(argv)
+    options, command = argv[:split], argv[split + 1 :]
+    windows = "--windows" in options
+    names = [options[0]] if options and not options[0].startswith("--") else []
+    scenarios = {
+        scenario.__name__: scenario
+        for scenario in SCENARIOS
+        if not (windows and scenario in NATIVE_ONLY)
+    }
+    if "--list" in options:
+        print("\n".join(scenarios))
+        return 0
+    if len(names) != 1 or names[0] not in scenarios or not command:
+        print(f"usage: {sys.argv[0]} {{{','.join(scenarios)}}} [--windows] -- COMMAND...")
+        return 2
+    scenarios[names[0]](Terminal(command), windows)
+    return 0
+
 
 if __name__ == "__main__":
-    if sys.argv[1:] == ["--list"]:
-        print("\n".join(SCENARIOS))
-        sys.exit(0)
-    if len(sys.argv) != 3 or sys.argv[1] not in SCENARIOS:
-        print(f"usage: {sys.argv[0]} {{{','.join(SCENARIOS)}}} PROGRAM")
-        sys.exit(2)
-    SCENARIOS[sys.argv[1]](sys.argv[2])
+    sys.exit(main())

@@ -7,6 +7,8 @@ find_program(WINESERVER NAMES wineserver64 wineserver HINTS ${wine_dir} REQUIRED
 
 if(ACTION STREQUAL "start")
   file(MAKE_DIRECTORY $ENV{WINEPREFIX})
+  # A server left from an earlier start (a repeated or interrupted run) would refuse the new one.
+  execute_process(COMMAND ${WINESERVER} -k OUTPUT_QUIET ERROR_QUIET)
   # Output to files, not pipes: the processes that stay behind would hold a pipe open.
   execute_process(COMMAND ${WINESERVER} -p
     OUTPUT_FILE /dev/null ERROR_FILE /dev/null COMMAND_ERROR_IS_FATAL ANY)
