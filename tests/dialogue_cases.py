@@ -169,10 +169,9 @@ FILSUM = [
 
 # radimet ----------------------------------------------------------------------------------
 
-HEADER = (
-    "PROGRAMA QUE CALCULA EL AREA Y LONGITUD DE UNA CIRCUNFERENCIA\n\n"
-    "INTRODUZCA EL RADIO DE LA CIRCUNFERENCIA\n"
-)
+TITLE = "PROGRAMA QUE CALCULA EL AREA Y LONGITUD DE UNA CIRCUNFERENCIA\n\n"
+PROMPT = "INTRODUZCA EL RADIO DE LA CIRCUNFERENCIA\n"
+HEADER = TITLE + PROMPT
 
 
 def results(area, length):

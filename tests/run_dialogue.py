@@ -1,20 +1,30 @@
 #!/usr/bin/env python3
-"""Runs one case of the dialogue table against a built program and checks it exactly.
+"""Runs one case of a dialogue table against a built program and checks it exactly.
 
-    run_dialogue.py PROGRAM --list
-    run_dialogue.py PROGRAM CASE [--windows] [--timeout S] -- COMMAND [ARG...]
+    run_dialogue.py TABLE --list
+    run_dialogue.py --exercises
+    run_dialogue.py TABLE CASE [--windows] [--timeout S] -- COMMAND [ARG...]
 
-COMMAND is the program to run, with any emulator or checker in front of it (wine, valgrind).
-The whole standard output must equal the case's, byte for byte, standard error must be empty
-and the exit status 0. With --windows every line break is expected as CR LF, and a dialogue
-that reaches filsum's final wait must go on with the command interpreter's PAUSE text.
+TABLE is a program's dialogue table or an exercise's cases. COMMAND is the program to run, with
+any emulator or checker in front of it (wine, valgrind). The whole standard output must equal
+the case's, byte for byte, standard error must be empty and the exit status 0. With --windows
+every line break is expected as CR LF, and a dialogue that reaches filsum's final wait must go
+on with the command interpreter's PAUSE text. --exercises lists each exercise with its program.
 """
 
 import argparse
+from dataclasses import dataclass
+import selectors
 import subprocess
 import sys
+import time
 
 from dialogue_cases import CASES
+from exercise_cases import EXERCISES
+
+TABLES = {**CASES, **{exercise.name: exercise.cases for exercise in EXERCISES}}
+# Far more output than any dialogue: a program caught in an endless loop is stopped here.
+LIMIT = 1 << 20
 
 
 def first_difference(expected, actual):
@@ -34,23 +44,63 @@ def report(expected, actual):
     print(f"  actual   {actual[offset:offset + 40]!r}")
 
 
+@dataclass
+class Run:
+    stdout: bytes = b""
+    stderr: bytes = b""
+    returncode: int = None
+    stopped: str = None  # why the program was stopped, if it was
+
+
+def execute(command, stdin, timeout):
+    """Runs command with stdin, collecting its output up to LIMIT and for up to timeout."""
+    run = Run()
+    process = subprocess.Popen(
+        command, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE
+    )
+    try:
+        process.stdin.write(stdin)
+        process.stdin.close()
+    except BrokenPipeError:  # the program ended without reading all of it
+        pass
+    streams = selectors.DefaultSelector()
+    streams.register(process.stdout, selectors.EVENT_READ, "stdout")
+    streams.register(process.stderr, selectors.EVENT_READ, "stderr")
+    deadline = time.monotonic() + timeout
+    while streams.get_map() and not run.stopped:
+        left = deadline - time.monotonic()
+        if left <= 0:
+            run.stopped = f"no end within {timeout} s"
+        for key, _ in streams.select(max(left, 0)):
+            data = key.fileobj.read1(65536)
+            if not data:
+                streams.unregister(key.fileobj)
+            setattr(run, key.data, getattr(run, key.data) + data)
+        if len(run.stdout) + len(run.stderr) > LIMIT:
+            run.stopped = f"more than {LIMIT} bytes of output"
+    if run.stopped:
+        process.kill()
+    try:
+        run.returncode = process.wait(max(deadline - time.monotonic(), 1))
+    except subprocess.TimeoutExpired:
+        process.kill()
+        run.stopped = run.stopped or f"no end within {timeout} s"
+        run.returncode = process.wait()
+    process.stdout.close()
+    process.stderr.close()
+    return run
+
+
 def check(case, command, windows, timeout):
     expected = case.stdout.encode("ascii")
     if windows:
         expected = expected.replace(b"\n", b"\r\n")
-    try:
-        run = subprocess.run(
-            command,
-            input=case.stdin.encode("ascii"),
-            capture_output=True,
-            timeout=timeout,
-            check=False,
-        )
-    except subprocess.TimeoutExpired:
-        print(f"FAIL: no end within {timeout} s")
-        return False
-
+    run = execute(command, case.stdin.encode("ascii"), timeout)
     ok = True
+    if run.stopped:
+        print(f"FAIL: the program was stopped: {run.stopped}")
+        run.stdout = run.stdout[: len(expected) + 200]
+        ok = False
     actual = run.stdout
     if windows and case.waits:
         # The PAUSE text is the command interpreter's own: only its presence is ours to check.
@@ -61,12 +111,13 @@ def check(case, command, windows, timeout):
             ok = False
     if actual != expected:
         print("FAIL: standard output differs")
+        print(f"input:    {case.stdin.encode('ascii')!r}")
         report(expected, actual)
         ok = False
     if run.stderr:
         print(f"FAIL: standard error is not empty: {run.stderr!r}")
         ok = False
-    if run.returncode != 0:
+    if run.returncode != 0 and not run.stopped:
         print(f"FAIL: exit status {run.returncode}, expected 0")
         ok = False
     return ok
@@ -74,9 +125,10 @@ def check(case, command, windows, timeout):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("program", choices=sorted(CASES))
+    parser.add_argument("table", nargs="?", choices=sorted(TABLES))
     parser.add_argument("case", nargs="?")
     parser.add_argument("--list", action="store_true")
+    parser.add_argument("--exercises", action="store_true")
     parser.add_argument("--windows", action="store_true")
     parser.add_argument("--timeout", type=float, default=10)
     argv = sys.argv[1:]
@@ -84,7 +136,12 @@ def main():
     args = parser.parse_args(argv[:split])
     command = argv[split + 1:]
 
-    cases = CASES[args.program]
+    if args.exercises:
+        print("\n".join(f"{exercise.name} {exercise.program}" for exercise in EXERCISES))
+        return 0
+    if not args.table:
+        parser.error("name a program or an exercise")
+    cases = TABLES[args.table]
     if args.list:
         print("\n".join(case.name for case in cases))
         return 0
