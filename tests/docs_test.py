@@ -1,0 +1,196 @@
+#!/usr/bin/env python3
+"""Checks that what the guides tell a learner is true.
+
+    docs_test.py dialogues FILE [NAME=COMMAND...]
+    docs_test.py excerpts FILE
+    docs_test.py compile FILE
+    docs_test.py spelling --words WORDS [--quotes] FILE...
+    docs_test.py links ROOT
+
+dialogues: every dialogue block of FILE (see markdown_doc) names a program or an exercise of
+    the project; the blocks whose name is given are followed with that command (see
+    console_session) and must show exactly the block's screen.
+excerpts: every C++ block of FILE is a piece of a source file in FILE's folder: its lines stand
+    in that file in the same order, though lines of the file may be left out between them.
+compile: every g++ command of FILE's shell blocks, run in a copy of FILE's folder, builds a
+    program that answers the first case of its dialogue table as the table says.
+spelling: the prose of each FILE (with --quotes, only its block quotes) passes hunspell with
+    the Spanish dictionary and the project's word list WORDS.
+links: every relative link of every Markdown file under ROOT leads to a file or folder that
+    exists, and a link to a heading (#...) to a heading of its file.
+
+Needs Debian's python3-markdown-it and hunspell with hunspell-es.
+"""
+
+import argparse
+import re
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+from urllib.parse import unquote, urlsplit
+
+import console_session
+import markdown_doc
+from dialogue_cases import CASES
+from exercise_cases import EXERCISES
+from run_dialogue import check
+
+SKIPPED_FOLDERS = {".git", "build", "node_modules"}
+
+
+def check_dialogues(path, commands):
+    known = set(CASES) | {exercise.name for exercise in EXERCISES}
+    failures = 0
+    blocks = markdown_doc.dialogues(path)
+    for block in blocks:
+        where = f"{path}:{block.line} ({block.name})"
+        if block.name not in known:
+            print(f"FAIL {where}: no program or exercise is named {block.name!r}")
+            failures += 1
+        elif block.name in commands:
+            report = console_session.follow(commands[block.name], block.text)
+            print(f"{'FAIL' if report else 'ok'} {where}")
+            if report:
+                print(report)
+                failures += 1
+    if not any(block.name in commands for block in blocks):
+        print(f"FAIL: {path} has no dialogue of {', '.join(commands)}")
+        failures += 1
+    return failures
+
+
+def is_excerpt(block, source):
+    lines = iter(line.strip() for line in source.splitlines())
+    return all(line in lines for line in (line.strip() for line in block.splitlines()) if line)
+
+
+def check_excerpts(path):
+    sources = {p.name: p.read_text() for p in sorted(path.parent.glob("*.[ch]*")) if p.suffix in (".cpp", ".h")}
+    failures, blocks = 0, [(text, line) for info, text, line in markdown_doc.code_blocks(path) if info == "cpp"]
+    for text, line in blocks:
+        found = [name for name, source in sources.items() if is_excerpt(text, source)]
+        if not found:
+            print(f"FAIL {path}:{line}: this C++ block is in no source file of {path.parent.name}:\n{text}")
+            failures += 1
+    print(f"{len(blocks) - failures} of {len(blocks)} C++ blocks found in the sources")
+    return failures
+
+
+def check_compile(path):
+    program = path.parent.name
+    commands = [
+        line
+        for info, text, _ in markdown_doc.code_blocks(path)
+        if info in ("sh", "console")
+        for line in text.splitlines()
+        if line.startswith("g++ ")
+    ]
+    if not commands:
+        print(f"FAIL: {path} shows no g++ command")
+        return 1
+    failures = 0
+    for command in commands:
+        with tempfile.TemporaryDirectory() as scratch:
+            folder = Path(scratch) / program
+            shutil.copytree(path.parent, folder, ignore=shutil.ignore_patterns("soluciones"))
+            build = subprocess.run(shlex.split(command), cwd=folder, capture_output=True, text=True)
+            if build.returncode != 0:
+                print(f"FAIL: {command}\n{build.stdout}{build.stderr}")
+                failures += 1
+                continue
+            words = shlex.split(command)
+            built = folder / words[words.index("-o") + 1]
+            print(f"{command}: builds {built.name}")
+            if not check(CASES[program][0], [str(built)], windows=False, timeout=30):
+                failures += 1
+    return failures
+
+
+def check_spelling(paths, words, only_quotes):
+    failures = 0
+    for path in paths:
+        pieces = markdown_doc.prose(path, only_quotes)
+        spell = subprocess.run(
+            ["hunspell", "-d", "es_ES", "-i", "utf-8", "-p", str(words), "-l"],
+            input="\n".join(text for _, text in pieces),
+            capture_output=True,
+            text=True,
+            check=True,
+        )
+        unknown = set(spell.stdout.split())
+        for line, text in pieces:
+            for word in re.findall(r"\w+", text):
+                if word in unknown:
+                    print(f"FAIL {path}:{line}: {word!r} is not in the dictionary")
+                    failures += 1
+        if not pieces:
+            print(f"FAIL: {path} has no prose to check")
+            failures += 1
+    return failures
+
+
+def markdown_files(root):
+    for path in sorted(root.rglob("*.md")):
+        if not SKIPPED_FOLDERS & set(path.relative_to(root).parts):
+            yield path
+
+
+def check_links(root):
+    failures, checked = 0, 0
+    for path in markdown_files(root):
+        for line, address in markdown_doc.links(path):
+            parts = urlsplit(address)
+            if parts.scheme or parts.netloc:
+                continue
+            checked += 1
+            target = (path.parent / unquote(parts.path)).resolve() if parts.path else path
+            problem = None
+            if not target.exists():
+                problem = "leads to nothing"
+            elif parts.fragment and target.suffix == ".md":
+                if unquote(parts.fragment) not in markdown_doc.headings(target):
+                    problem = "names no heading of its file"
+            if problem:
+                print(f"FAIL {path.relative_to(root)}:{line}: {address} {problem}")
+                failures += 1
+    print(f"{checked} relative links checked")
+    return failures
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    jobs = parser.add_subparsers(dest="job", required=True)
+    dialogues = jobs.add_parser("dialogues")
+    dialogues.add_argument("file", type=Path)
+    dialogues.add_argument("commands", nargs="+", metavar="NAME=COMMAND")
+    excerpts = jobs.add_parser("excerpts")
+    excerpts.add_argument("file", type=Path)
+    compile_ = jobs.add_parser("compile")
+    compile_.add_argument("file", type=Path)
+    spelling = jobs.add_parser("spelling")
+    spelling.add_argument("--words", type=Path, required=True)
+    spelling.add_argument("--quotes", action="store_true")
+    spelling.add_argument("files", type=Path, nargs="+")
+    links = jobs.add_parser("links")
+    links.add_argument("root", type=Path)
+    args = parser.parse_args()
+
+    if args.job == "dialogues":
+        commands = dict(entry.split("=", 1) for entry in args.commands)
+        failures = check_dialogues(args.file, {n: shlex.split(c) for n, c in commands.items()})
+    elif args.job == "excerpts":
+        failures = check_excerpts(args.file)
+    elif args.job == "compile":
+        failures = check_compile(args.file)
+    elif args.job == "spelling":
+        failures = check_spelling(args.files, args.words, args.quotes)
+    else:
+        failures = check_links(args.root.resolve())
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
