@@ -1,10 +1,11 @@
 // Espera de una tecla al final de filsum: en Windows la da la orden PAUSE del interprete;
-// en los demas sistemas la hace el propio programa sobre la terminal.
+// en los demas sistemas la hace el propio programa sobre la terminal. En WebAssembly (WASI)
+// no hay terminal que controlar.
 #include "espera.h"
 
 #ifdef _WIN32
 #include <cstdlib>
-#else
+#elif !defined(__wasi__)
 #include <cerrno>
 #include <iostream>
 #include <termios.h>
@@ -15,6 +16,9 @@ void EsperarTecla() {
 #ifdef _WIN32
     // La orden PAUSE del interprete escribe su aviso y espera; su resultado no importa.
     (void)std::system("PAUSE"); // NOLINT(cert-env33-c): la espera es la del interprete
+#elif defined(__wasi__)
+    // En la pagina web no hay ventana que mantener abierta: se termina sin esperar, como
+    // cuando la entrada no es una terminal.
 #else
     // Sin consola no hay nadie que pulse: se termina sin esperar.
     if (isatty(STDIN_FILENO) == 0) {

@@ -16,6 +16,10 @@ class Case:
     # filsum only: the dialogue reaches the final wait for a key. Off a terminal the program
     # does not wait; on Windows the command interpreter's PAUSE text follows the output.
     waits: bool = False
+    # Where LLVM's C++ library (libc++, as in the WebAssembly build) reads differently: its
+    # >> for a double takes the letters a-f, x, p, i and n after a number as part of it, and
+    # then fails on the whole, where the GNU library stops before them.
+    libcxx_stdout: str = None
 
 
 # ciclorep ---------------------------------------------------------------------------------
@@ -194,7 +198,13 @@ RADIMET = [
     Case("radius 0", "0\n", results("0", "0")),
     Case("text that is not a number gives 0", "abc\n", results("0", "0")),
     Case("empty input gives 0", "", results("0", "0")),
-    Case("text after the number is ignored", "2a\n", results("12.5661", "12.5661")),
+    Case(
+        "text after the number is ignored",
+        "2a\n",
+        results("12.5661", "12.5661"),
+        libcxx_stdout=results("0", "0"),
+    ),
+    Case("a letter that cannot go on a number ends it", "2z\n", results("12.5661", "12.5661")),
     Case("exponent input 1e2 is 100", "1e2\n", results("31415.2", "628.303")),
     Case("a decimal comma ends the number", "2,5\n", results("12.5661", "12.5661")),
     Case("fractional radius", "0.5\n", results("0.785379", "3.14152")),

@@ -3,11 +3,12 @@
 
     run_dialogue.py TABLE --list
     run_dialogue.py --exercises
-    run_dialogue.py TABLE CASE [--windows] [--timeout S] -- COMMAND [ARG...]
+    run_dialogue.py TABLE CASE [--windows] [--libcxx] [--timeout S] -- COMMAND [ARG...]
 
 TABLE is a program's dialogue table or an exercise's cases. COMMAND is the program to run, with
 any emulator or checker in front of it (wine, valgrind). The whole standard output must equal
-the case's, byte for byte, standard error must be empty and the exit status 0. With --windows
+the case's, byte for byte, standard error must be empty and the exit status 0. With --libcxx a
+case's reading by LLVM's C++ library, where it differs, is expected instead. With --windows
 every line break is expected as CR LF, and a dialogue that reaches filsum's final wait must go
 on with the command interpreter's PAUSE text. --exercises lists each exercise with its program.
 """
@@ -91,8 +92,8 @@ def execute(command, stdin, timeout):
     return run
 
 
-def check(case, command, windows, timeout):
-    expected = case.stdout.encode("ascii")
+def check(case, command, windows, timeout, libcxx=False):
+    expected = (case.libcxx_stdout if libcxx and case.libcxx_stdout else case.stdout).encode("ascii")
     if windows:
         expected = expected.replace(b"\n", b"\r\n")
     run = execute(command, case.stdin.encode("ascii"), timeout)
@@ -130,6 +131,7 @@ def main():
     parser.add_argument("--list", action="store_true")
     parser.add_argument("--exercises", action="store_true")
     parser.add_argument("--windows", action="store_true")
+    parser.add_argument("--libcxx", action="store_true", help="the program uses LLVM's libc++")
     parser.add_argument("--timeout", type=float, default=10)
     argv = sys.argv[1:]
     split = argv.index("--") if "--" in argv else len(argv)
@@ -148,7 +150,7 @@ def main():
     matches = [case for case in cases if case.name == args.case]
     if len(matches) != 1 or not command:
         parser.error("name one case of the table and the command to run")
-    return 0 if check(matches[0], command, args.windows, args.timeout) else 1
+    return 0 if check(matches[0], command, args.windows, args.timeout, args.libcxx) else 1
 
 
 if __name__ == "__main__":
