@@ -14,8 +14,9 @@ excerpts: every C++ block of FILE is a piece of a source file in FILE's folder: 
     in that file in the same order, though lines of the file may be left out between them.
 compile: every g++ command of FILE's shell blocks, run in a copy of FILE's folder, builds a
     program that answers the first case of its dialogue table as the table says.
-spelling: the prose of each FILE (with --quotes, only its block quotes) passes hunspell with
-    the Spanish dictionary and the project's word list WORDS.
+spelling: the prose of each FILE (with --quotes, only its block quotes; of an HTML page, its
+    text outside code) passes hunspell with the Spanish dictionary and the project's word list
+    WORDS.
 links: every relative link of every Markdown file under ROOT leads to a file or folder that
     exists, and a link to a heading (#...) to a heading of its file.
 
@@ -23,6 +24,7 @@ Needs Debian's python3-markdown-it and hunspell with hunspell-es.
 """
 
 import argparse
+from html.parser import HTMLParser
 import re
 import shlex
 import shutil
@@ -109,10 +111,38 @@ def check_compile(path):
     return failures
 
 
+class PageText(HTMLParser):
+    """The text of an HTML page that a person reads as prose: no code, scripts or styles."""
+
+    SKIPPED = {"code", "pre", "script", "style"}
+
+    def __init__(self):
+        super().__init__()
+        self.skipping, self.pieces = 0, []
+
+    def handle_starttag(self, tag, attrs):
+        self.skipping += tag in self.SKIPPED
+
+    def handle_endtag(self, tag):
+        self.skipping -= tag in self.SKIPPED
+
+    def handle_data(self, data):
+        if not self.skipping and data.strip():
+            self.pieces.append((self.getpos()[0], data.strip()))
+
+
+def prose(path, only_quotes):
+    if path.suffix == ".html":
+        page = PageText()
+        page.feed(path.read_text(encoding="utf-8"))
+        return page.pieces
+    return markdown_doc.prose(path, only_quotes)
+
+
 def check_spelling(paths, words, only_quotes):
     failures = 0
     for path in paths:
-        pieces = markdown_doc.prose(path, only_quotes)
+        pieces = prose(path, only_quotes)
         spell = subprocess.run(
             ["hunspell", "-d", "es_ES", "-i", "utf-8", "-p", str(words), "-l"],
             input="\n".join(text for _, text in pieces),

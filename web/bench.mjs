@@ -1,0 +1,73 @@
+// Prints the figures of the built site: the size of each program's .wasm, raw and compressed
+// with gzip, the whole site compressed, and the time from opening the page to the program's
+// first prompt in headless Chromium (the median of several openings, each with an empty cache).
+//
+//   node bench.mjs --site DIR [--runs N]
+//
+// A benchmark, not a test: it prints figures and checks nothing.
+import { readFileSync, readdirSync, statSync } from "node:fs";
+import { createServer } from "node:http";
+import { join, relative } from "node:path";
+import { parseArgs } from "node:util";
+import { gzipSync } from "node:zlib";
+import { chromium } from "playwright-core";
+import sirv from "sirv";
+
+const { values } = parseArgs({
+  options: { site: { type: "string" }, runs: { type: "string", default: "7" } },
+});
+const site = values.site;
+const kb = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
+const gzipped = (file) => gzipSync(readFileSync(file), { level: 9 }).length;
+
+function files(folder) {
+  return readdirSync(folder).flatMap((name) => {
+    const path = join(folder, name);
+    return statSync(path).isDirectory() ? files(path) : [path];
+  });
+}
+
+const programs = readdirSync(join(site, "programas")).map((file) => file.replace(/\.wasm$/, ""));
+console.log("| file | raw | gzip |\n|---|---|---|");
+for (const name of programs) {
+  const wasm = join(site, "programas", `${name}.wasm`);
+  console.log(`| programas/${name}.wasm | ${kb(statSync(wasm).size)} | ${kb(gzipped(wasm))} |`);
+}
+const all = files(site);
+const raw = all.reduce((sum, file) => sum + statSync(file).size, 0);
+const compressed = all.reduce((sum, file) => sum + gzipped(file), 0);
+console.log(`| the whole site (${all.length} files, each gzipped) | ${kb(raw)} | ${kb(compressed)} |`);
+const biggest = all.sort((a, b) => gzipped(b) - gzipped(a)).slice(0, 3);
+console.log(`\nlargest compressed: ${biggest.map((f) => `${relative(site, f)} ${kb(gzipped(f))}`).join(", ")}`);
+
+const serve = sirv(site, { etag: true });
+const server = createServer((request, response) => serve(request, response));
+await new Promise((ready) => server.listen(0, "127.0.0.1", ready));
+const origin = `http://127.0.0.1:${server.address().port}`;
+const browser = await chromium.launch({
+  executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium",
+  args: [
+    "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+    "--disable-background-networking", "--disable-component-update", "--disable-sync",
+  ],
+});
+console.log(`\n| program | first prompt after opening the page (median of ${values.runs}) |\n|---|---|`);
+for (const name of programs) {
+  const times = [];
+  for (let run = 0; run < Number(values.runs); run++) {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    await page.goto(`${origin}/index.html?programa=${name}`);
+    await page.waitForFunction(
+      () => performance.getEntriesByName("primera-espera").length > 0,
+      null,
+      { timeout: 30000 },
+    );
+    times.push(await page.evaluate(() => performance.getEntriesByName("primera-espera")[0].startTime));
+    await context.close();
+  }
+  times.sort((a, b) => a - b);
+  console.log(`| ${name} | ${Math.round(times[times.length >> 1])} ms |`);
+}
+await browser.close();
+server.close();
