@@ -6,12 +6,10 @@
 //
 // A benchmark, not a test: it prints figures and checks nothing.
 import { readFileSync, readdirSync, statSync } from "node:fs";
-import { createServer } from "node:http";
 import { join, relative } from "node:path";
 import { parseArgs } from "node:util";
 import { gzipSync } from "node:zlib";
-import { chromium } from "playwright-core";
-import sirv from "sirv";
+import { launchChromium, serveSite } from "./tests/site-browser.mjs";
 
 const { values } = parseArgs({
   options: { site: { type: "string" }, runs: { type: "string", default: "7" } },
@@ -40,24 +38,15 @@ console.log(`| the whole site (${all.length} files, each gzipped) | ${kb(raw)} |
 const biggest = all.sort((a, b) => gzipped(b) - gzipped(a)).slice(0, 3);
 console.log(`\nlargest compressed: ${biggest.map((f) => `${relative(site, f)} ${kb(gzipped(f))}`).join(", ")}`);
 
-const serve = sirv(site, { etag: true });
-const server = createServer((request, response) => serve(request, response));
-await new Promise((ready) => server.listen(0, "127.0.0.1", ready));
-const origin = `http://127.0.0.1:${server.address().port}`;
-const browser = await chromium.launch({
-  executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium",
-  args: [
-    "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-    "--disable-background-networking", "--disable-component-update", "--disable-sync",
-  ],
-});
+const served = await serveSite(site);
+const browser = await launchChromium();
 console.log(`\n| program | first prompt after opening the page (median of ${values.runs}) |\n|---|---|`);
 for (const name of programs) {
   const times = [];
   for (let run = 0; run < Number(values.runs); run++) {
     const context = await browser.newContext();
     const page = await context.newPage();
-    await page.goto(`${origin}/index.html?programa=${name}`);
+    await page.goto(`${served.origin}/index.html?programa=${name}`);
     await page.waitForFunction(
       () => performance.getEntriesByName("primera-espera").length > 0,
       null,
@@ -70,4 +59,4 @@ for (const name of programs) {
   console.log(`| ${name} | ${Math.round(times[times.length >> 1])} ms |`);
 }
 await browser.close();
-server.close();
+served.stop();

@@ -13,12 +13,10 @@
 // choice: the plain index.html offers every program, each with what it teaches.
 import { execFileSync } from "node:child_process";
 import { mkdirSync, readFileSync } from "node:fs";
-import { createServer } from "node:http";
 import { join } from "node:path";
 import { parseArgs } from "node:util";
 import { marked } from "marked";
-import { chromium } from "playwright-core";
-import sirv from "sirv";
+import { launchChromium, serveSite } from "./site-browser.mjs";
 
 const { values, positionals } = parseArgs({
   options: {
@@ -181,20 +179,9 @@ async function statusText(page) {
 }
 
 async function main() {
-  const serve = sirv(values.site, { dev: true });
-  const server = createServer((request, response) => serve(request, response, () => {
-    response.statusCode = 404;
-    response.end();
-  }));
-  await new Promise((ready) => server.listen(0, "127.0.0.1", ready));
-  const origin = `http://127.0.0.1:${server.address().port}`;
-  const browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium",
-    args: [
-      "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-      "--disable-background-networking", "--disable-component-update", "--disable-sync",
-    ],
-  });
+  const served = await serveSite(values.site);
+  const origin = served.origin;
+  const browser = await launchChromium();
   try {
     const page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
     page.on("console", (message) => {
@@ -269,7 +256,7 @@ async function main() {
     compare("answers typed ahead", typedAhead, await screenText(page));
   } finally {
     await browser.close();
-    server.close();
+    served.stop();
   }
 }
 
