@@ -1,6 +1,5 @@
 // The page: with ?programa=NAME it shows that program's guide and sources beside a terminal
 // that runs it; without, it lets the visitor choose a program.
-import { Terminal } from "./vendor/xterm.mjs";
 import { InputQueue, lineDiscipline } from "./console.js";
 import { run } from "./wasi.js";
 
@@ -22,8 +21,10 @@ function showTabs(view) {
 }
 
 async function start(view, name) {
-  // The program downloads and compiles while the terminal is set up.
+  // The program downloads and compiles while the terminal's script loads and the terminal is
+  // set up: the first prompt waits for whichever is slower, not for both in turn.
   const module = WebAssembly.compileStreaming(fetch(`programas/${name}.wasm`));
+  const { Terminal } = await import("./vendor/xterm.mjs");
   const console_ = view.querySelector(".consola");
   const status = console_.querySelector(".estado");
   const again = console_.querySelector(".de-nuevo");
