@@ -25,19 +25,19 @@ async function start(view, name) {
   // set up: the first prompt waits for whichever is slower, not for both in turn.
   const module = WebAssembly.compileStreaming(fetch(`programas/${name}.wasm`));
   const { Terminal } = await import("./vendor/xterm.mjs");
-  const console_ = view.querySelector(".consola");
-  const status = console_.querySelector(".estado");
-  const again = console_.querySelector(".de-nuevo");
+  const box = view.querySelector(".consola");
+  const status = box.querySelector(".estado");
+  const again = box.querySelector(".de-nuevo");
   const terminal = new Terminal({ rows: 30, cols: 80, convertEol: true, cursorBlink: true });
-  terminal.open(console_.querySelector(".terminal"));
+  terminal.open(box.querySelector(".terminal"));
 
   // The state is shown once the terminal has taken in everything written before it, so what
   // the state says (the program waits) and what the screen shows belong together.
   let waits = 0;
   const setState = (state, text) =>
     terminal.write("", () => {
-      if (state === "esperando") console_.dataset.esperas = String(++waits);
-      console_.dataset.estado = state;
+      if (state === "esperando") box.dataset.esperas = String(++waits);
+      box.dataset.estado = state;
       status.textContent = text;
     });
 

@@ -16,8 +16,8 @@ const CHARACTER_DEVICE = 2;
 const RIGHT_READ = 1n << 1n;
 const RIGHT_WRITE = 1n << 6n;
 
-// Where Asyncify keeps the unwound stack: one page of its own.
-const STACK_SIZE = 65536;
+// Where Asyncify keeps the unwound stack: one page of memory of its own.
+const PAGE = 65536;
 
 export class ProgramExit extends Error {
   constructor(status) {
@@ -58,10 +58,12 @@ export async function run(module, { input, write, waiting }) {
       if (program.asyncify_get_state() === REWINDING) {
         program.asyncify_stop_rewind();
       } else if (!input.ready()) {
-        // Nothing typed yet: unwind, and come back here once there is.
-        if (!stack) stack = instance.exports.memory.grow(1) * 65536;
+        // Nothing typed yet: unwind, and come back here once there is. The page for the
+        // unwound stack is added to memory only now: by then the C library's allocator has
+        // taken the memory it started with, and later grows past this page.
+        if (!stack) stack = instance.exports.memory.grow(1) * PAGE;
         view().setInt32(stack, stack + 8, true);
-        view().setInt32(stack + 4, stack + STACK_SIZE, true);
+        view().setInt32(stack + 4, stack + PAGE, true);
         program.asyncify_start_unwind(stack);
         pending = input.wait();
         return SUCCESS;
