@@ -65,17 +65,20 @@ def check_dialogues(path, commands):
 
 
 def is_excerpt(block, source):
-    lines = iter(line.strip() for line in source.splitlines())
-    return all(line in lines for line in (line.strip() for line in block.splitlines()) if line)
+    """Whether the block's lines stand in source in the same order, blanks aside."""
+    remaining = iter(line.strip() for line in source.splitlines())
+    wanted = [line.strip() for line in block.splitlines() if line.strip()]
+    return all(line in remaining for line in wanted)
 
 
 def check_excerpts(path):
-    sources = {p.name: p.read_text() for p in sorted(path.parent.glob("*.[ch]*")) if p.suffix in (".cpp", ".h")}
-    failures, blocks = 0, [(text, line) for info, text, line in markdown_doc.code_blocks(path) if info == "cpp"]
+    sources = [p.read_text() for p in (*path.parent.glob("*.cpp"), *path.parent.glob("*.h"))]
+    blocks = [(text, line) for info, text, line in markdown_doc.code_blocks(path) if info == "cpp"]
+    failures = 0
     for text, line in blocks:
-        found = [name for name, source in sources.items() if is_excerpt(text, source)]
-        if not found:
-            print(f"FAIL {path}:{line}: this C++ block is in no source file of {path.parent.name}:\n{text}")
+        if not any(is_excerpt(text, source) for source in sources):
+            print(f"FAIL {path}:{line}: this C++ block is in no source file of {path.parent.name}:")
+            print(text)
             failures += 1
     print(f"{len(blocks) - failures} of {len(blocks)} C++ blocks found in the sources")
     return failures
