@@ -35,6 +35,7 @@ from pathlib import Path
 from urllib.parse import unquote, urlsplit
 
 import console_session
+import needs
 import markdown_doc
 from dialogue_cases import CASES
 from exercise_cases import EXERCISES
@@ -147,12 +148,16 @@ def check_spelling(paths, words, only_quotes):
     for path in paths:
         pieces = prose(path, only_quotes)
         spell = subprocess.run(
-            ["hunspell", "-d", "es_ES", "-i", "utf-8", "-p", str(words), "-l"],
+            [needs.program("hunspell", "hunspell"), "-d", "es_ES", "-i", "utf-8", "-p", str(words),
+             "-l"],
             input="\n".join(text for _, text in pieces),
             capture_output=True,
             text=True,
-            check=True,
+            check=False,
         )
+        if spell.returncode != 0:
+            sys.exit(f"FAIL: hunspell cannot check Spanish ({spell.stderr.strip()}): "
+                     "install the Debian package hunspell-es")
         unknown = set(spell.stdout.split())
         for line, text in pieces:
             for word in re.findall(r"\w+", text):

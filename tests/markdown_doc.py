@@ -13,7 +13,9 @@ Needs Debian's python3-markdown-it (seen by /usr/bin/python3).
 import re
 from dataclasses import dataclass
 
-from markdown_it import MarkdownIt
+import needs
+
+MarkdownIt = needs.module("markdown_it", "python3-markdown-it").MarkdownIt
 
 MARK = re.compile(r"<!--\s*dialogo:\s*([a-z0-9-]+)\s*-->")
 

@@ -22,6 +22,7 @@ import time
 
 from dialogue_cases import CASES
 from exercise_cases import EXERCISES
+import learner_report
 
 TABLES = {**CASES, **{exercise.name: exercise.cases for exercise in EXERCISES}}
 # Far more output than any dialogue: a program caught in an endless loop is stopped here.
@@ -92,24 +93,30 @@ def execute(command, stdin, timeout):
     return run
 
 
-def check(case, command, windows, timeout, libcxx=False):
+def check(case, command, windows, timeout, libcxx=False, exercise=None):
+    """Runs one case and prints what is wrong; for an exercise, the learner's Spanish report."""
     expected = (case.libcxx_stdout if libcxx and case.libcxx_stdout else case.stdout).encode("ascii")
     if windows:
         expected = expected.replace(b"\n", b"\r\n")
     run = execute(command, case.stdin.encode("ascii"), timeout)
-    ok = True
     if run.stopped:
-        print(f"FAIL: the program was stopped: {run.stopped}")
-        run.stdout = run.stdout[: len(expected) + 200]
-        ok = False
+        run.stdout = run.stdout[: len(expected) + 4096]
     actual = run.stdout
-    if windows and case.waits:
+    pause_missing = False
+    if windows and case.waits and not run.stopped:
         # The PAUSE text is the command interpreter's own: only its presence is ours to check.
         pause = actual[len(expected):]
         actual = actual[: len(expected)]
-        if not pause.strip():
-            print("FAIL: the command interpreter's PAUSE text does not follow the sums")
-            ok = False
+        pause_missing = not pause.strip()
+    if exercise:
+        return learner_check(exercise, case, expected, actual, run, pause_missing)
+    ok = True
+    if run.stopped:
+        print(f"FAIL: the program was stopped: {run.stopped}")
+        ok = False
+    if pause_missing:
+        print("FAIL: the command interpreter's PAUSE text does not follow the sums")
+        ok = False
     if actual != expected:
         print("FAIL: standard output differs")
         print(f"input:    {case.stdin.encode('ascii')!r}")
@@ -122,6 +129,33 @@ def check(case, command, windows, timeout, libcxx=False):
         print(f"FAIL: exit status {run.returncode}, expected 0")
         ok = False
     return ok
+
+
+def learner_check(exercise, case, expected, actual, run, pause_missing):
+    def text(data):
+        return data.decode("utf-8", errors="backslashreplace").replace("\r\n", "\n")
+
+    stopped = None
+    if run.stopped:
+        stopped = "output" if run.stopped.startswith("more than") else "timeout"
+    rows = learner_report.report(
+        f"{exercise.name}, «{case.name}»",
+        exercise.program,
+        case.stdin,
+        text(expected),
+        text(actual),
+        run.returncode,
+        stopped,
+        text(run.stderr),
+    )
+    if pause_missing:
+        rows.append("Falta el aviso de PAUSE del intérprete de órdenes después de las sumas.")
+    # The report is Spanish; a console that expects another encoding still gets whole characters.
+    if rows:
+        if hasattr(sys.stdout, "reconfigure"):
+            sys.stdout.reconfigure(encoding="utf-8", errors="backslashreplace")
+        print("\n".join(rows))
+    return not rows
 
 
 def main():
@@ -150,7 +184,9 @@ def main():
     matches = [case for case in cases if case.name == args.case]
     if len(matches) != 1 or not command:
         parser.error("name one case of the table and the command to run")
-    return 0 if check(matches[0], command, args.windows, args.timeout, args.libcxx) else 1
+    exercise = next((e for e in EXERCISES if e.name == args.table), None)
+    ok = check(matches[0], command, args.windows, args.timeout, args.libcxx, exercise)
+    return 0 if ok else 1
 
 
 if __name__ == "__main__":

@@ -23,8 +23,10 @@ import sys
 import termios
 import time
 
-import pexpect
-import pyte
+import needs
+
+# Loaded when a scenario runs: listing the scenarios needs only the standard library.
+pexpect = pyte = None
 
 ROWS, COLUMNS = 24, 80
 WAIT = 60.0  # longest wait for something that must happen: only a failing check waits so long
@@ -207,6 +209,9 @@ def main():
     if len(names) != 1 or names[0] not in scenarios or not command:
         print(f"usage: {sys.argv[0]} {{{','.join(scenarios)}}} [--windows] -- COMMAND...")
         return 2
+    global pexpect, pyte  # pylint: disable=global-statement
+    pexpect = needs.module("pexpect", "python3-pexpect")
+    pyte = needs.module("pyte", "python3-pyte")
     scenarios[names[0]](Terminal(command), windows)
     return 0
 

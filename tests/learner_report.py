@@ -1,0 +1,203 @@
+"""The report that a learner reads when an exercise's check fails, in Spanish.
+
+It shows the dialogue as a terminal shows it: each typed answer after the prompt that reads it,
+expected first and then obtained, one numbered line each, the first line that differs marked and
+the invisible characters made visible. A crash is named by its signal, in words, and a program
+that was stopped (an endless loop, a flood of output) is said to be so, with what it wrote.
+"""
+
+import re
+import signal
+
+# Where each program reads an answer: right after one of its prompts. A prompt that some
+# result line also contains (filsum's "matriz[0][1] = " in "Mayor: matriz[0][1] = 9") counts
+# only where no value follows it.
+PROMPTS = {
+    "ciclorep": re.compile(r"Pulse C\\n"),
+    "filsum": re.compile(r"(?:Filas|Columnas) : |matriz\[\d+\]\[\d+\] = (?![-+\d])"),
+    "radimet": re.compile(r"RADIO DE LA CIRCUNFERENCIA\n"),
+}
+# What one read takes from a line: one character, a whole number of int, or a decimal number.
+# Anything else there ends the read: filsum drops the rest of the line, the others keep it.
+VALUES = {
+    "ciclorep": re.compile(r"\S"),
+    "filsum": re.compile(r"[+-]?\d+"),
+    "radimet": re.compile(r"[+-]?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?"),
+}
+INT_RANGE = range(-(2**31), 2**31)
+
+# How much of an obtained dialogue is shown beyond the expected one.
+EXTRA_LINES = 20
+# What is rendered of an output at most: a flood of output is cut here.
+RENDERED = 64 * 1024
+
+SIGNALS = {
+    "SIGSEGV": "un acceso a memoria fuera del arreglo o de un puntero",
+    "SIGBUS": "un acceso a memoria fuera del arreglo o de un puntero",
+    "SIGFPE": "una operación aritmética imposible, como dividir un entero entre 0",
+    "SIGABRT": "el programa se abortó a sí mismo (abort, o un assert que no se cumplió)",
+    "SIGILL": "una instrucción no válida, por ejemplo una función que no devuelve su valor",
+    "SIGKILL": "el sistema lo paró, por ejemplo por usar demasiada memoria",
+}
+# The same faults as Windows reports them, by exit status.
+WINDOWS_FAULTS = {
+    0xC0000005: ("una violación de acceso", SIGNALS["SIGSEGV"]),
+    0xC0000094: ("una división entera entre 0", SIGNALS["SIGFPE"]),
+    0xC00000FD: ("un desbordamiento de la pila", "una función que se llama a sí misma sin fin"),
+    0xC0000409: ("una parada de emergencia", SIGNALS["SIGABRT"]),
+    3: ("una parada de emergencia", SIGNALS["SIGABRT"]),
+}
+
+
+def screen(program, stdin, stdout):
+    """The lines that a terminal shows when stdin is typed line by line, each one when the
+    program asks for it, and the program writes stdout."""
+    prompt, value = PROMPTS[program], VALUES[program]
+    typed = stdin.split("\n")
+    if typed[-1] == "":
+        typed.pop()  # the line break at the end of the input
+    left = ""  # what is left of the line being read
+    shown, start = [], 0
+    text = stdout[:RENDERED]
+    for found in prompt.finditer(text):
+        shown.append(text[start:found.end()])
+        start = found.end()
+        while not left.strip() and typed:
+            line = typed.pop(0)
+            shown.append(line + "\n")
+            left = line
+        left = left.lstrip()
+        taken = value.match(left)
+        if program == "filsum" and not (taken and int(taken.group()) in INT_RANGE):
+            left = ""  # not a whole number: the rest of the line is dropped
+        elif taken:
+            left = left[taken.end():]
+    shown.append(text[start:])
+    lines = "".join(shown).split("\n")
+    if lines[-1] == "":
+        lines.pop()  # the cursor's line, after the last line break
+    return lines
+
+
+def visible(line):
+    """The line with its tabs and trailing blanks made visible."""
+    body = line.rstrip(" ")
+    return body.replace("\t", "→") + "·" * (len(line) - len(body))
+
+
+def listing(lines, mark, limit=None):
+    shown = lines if limit is None else lines[:limit]
+    rows = [
+        f"{'>' if n == mark else ' '} {n + 1:3} | {visible(text)}".rstrip()
+        for n, text in enumerate(shown)
+    ]
+    if len(shown) < len(lines):
+        rows.append(f"        … y {len(lines) - len(shown)} líneas más")
+    if not lines:
+        rows.append("        (nada)")
+    return rows
+
+
+def describe(text):
+    return "una línea en blanco" if text == "" else f"«{visible(text)}»"
+
+
+def difference(expected, obtained):
+    """The index of the first line that differs and a sentence that says how, or None."""
+    for n, (want, got) in enumerate(zip(expected, obtained)):
+        if want != got:
+            column = next(
+                (c for c, (a, b) in enumerate(zip(want, got)) if a != b), min(len(want), len(got))
+            )
+            if want == "" or got == "":
+                how = f"se esperaba {describe(want)} y tu programa muestra {describe(got)}"
+            else:
+                how = (
+                    f"desde la columna {column + 1}, se esperaba «{visible(want[column:])}» y "
+                    f"tu programa muestra «{visible(got[column:])}»"
+                )
+                if not got[column:]:
+                    how = f"a tu programa le falta el final: «{visible(want[column:])}»"
+                elif not want[column:]:
+                    how = f"tu programa escribe algo de más al final: «{visible(got[column:])}»"
+            return n, f"Primera diferencia, en la línea {n + 1}: {how}."
+    if len(obtained) < len(expected):
+        n = len(obtained)
+        return n, f"Tu programa muestra menos: falta la línea {n + 1}, {describe(expected[n])}."
+    if len(obtained) > len(expected):
+        n = len(expected)
+        return n, f"Tu programa muestra de más, desde la línea {n + 1}: {describe(obtained[n])}."
+    return None
+
+
+def typed_input(stdin):
+    if not stdin:
+        return ["    (nada: la entrada se acaba enseguida, como con Ctrl-D)"]
+    lines = stdin.split("\n")
+    ending = lines.pop() if lines else ""
+    rows = [f"    {visible(line)}" if line else "    (línea vacía: solo Enter)" for line in lines]
+    if ending:
+        rows.append(f"    {visible(ending)}   (sin Enter: ahí se acaba la entrada)")
+    return rows
+
+
+def ending(returncode):
+    """What a non-zero exit status says, in words."""
+    fault = WINDOWS_FAULTS.get(returncode & 0xFFFFFFFF)
+    if fault and returncode not in range(-64, 0):
+        return f"El programa terminó por {fault[0]} ({returncode & 0xFFFFFFFF:#x}): {fault[1]}."
+    if returncode < 0:
+        try:
+            name = signal.Signals(-returncode).name
+        except ValueError:
+            name = f"número {-returncode}"
+        cause = SIGNALS.get(name)
+        text = f"El programa terminó por una señal {name}"
+        return f"{text}: {cause}." if cause else f"{text}."
+    return f"El programa terminó con el estado {returncode}; se esperaba 0."
+
+
+def report(title, program, stdin, expected, obtained, returncode=0, stopped=None, stderr=""):
+    """The learner's report of one failed case, as lines, or [] when the case passed."""
+    expected_lines = screen(program, stdin, expected)
+    obtained_lines = screen(program, stdin, obtained)
+    problems = []
+    if stopped == "timeout":
+        problems.append(
+            "Tu programa no terminó a tiempo y se paró: puede que un bucle no acabe nunca. "
+            "Abajo está lo que mostró hasta entonces."
+        )
+    elif stopped == "output":
+        problems.append(
+            "Tu programa escribió demasiado sin terminar y se paró: seguramente un bucle que no "
+            "acaba. Abajo está el principio de lo que mostró."
+        )
+    elif returncode != 0:
+        problems.append(ending(returncode))
+    if stderr:
+        problems.append(f"El programa escribió en la salida de errores: «{stderr.strip()}».")
+    found = difference(expected_lines, obtained_lines)
+    if found is None and expected != obtained:
+        found = (None, "La diferencia no se ve en pantalla: " + hidden(expected, obtained))
+    if found is None and not problems:
+        return []
+    mark, sentence = found if found else (None, None)
+    rows = [f"No pasa: {title}", "", "La entrada que recibe el programa, línea a línea:"]
+    rows += typed_input(stdin)
+    rows += ["", "Lo que debería mostrar la pantalla:"] + listing(expected_lines, mark)
+    rows += ["", "Lo que muestra tu programa:"]
+    rows += listing(obtained_lines, mark, len(expected_lines) + EXTRA_LINES)
+    rows.append("")
+    if sentence:
+        rows.append(sentence)
+    rows += problems
+    if any("\t" in line or line.endswith(" ") for line in expected_lines + obtained_lines):
+        rows.append("En estas líneas, → es un tabulador y · un espacio al final de la línea.")
+    return rows
+
+
+def hidden(expected, obtained):
+    for offset, (a, b) in enumerate(zip(expected, obtained)):
+        if a != b:
+            return f"en el carácter {offset + 1} se esperaba {a!r} y llegó {b!r}."
+    return f"se esperaban {len(expected)} caracteres y llegaron {len(obtained)}."

@@ -1,0 +1,165 @@
+#!/usr/bin/env python3
+"""Checks the learner's Spanish report: the dialogue as the screen shows it, the first difference,
+and what a crash, an endless loop or a flood of output is called. Small stand-in programs
+(Python one-liners) play the learner's faulty program.
+
+    learner_report_test.py
+"""
+
+import signal
+import sys
+import time
+import unittest
+from contextlib import redirect_stdout
+from io import StringIO
+
+from dialogue_cases import CASES
+from exercise_cases import EXERCISES
+import learner_report
+from learner_report import difference, ending, screen
+import run_dialogue
+
+
+def stand_in(code):
+    return [sys.executable, "-c", code]
+
+
+class Screen(unittest.TestCase):
+    def test_answers_stand_after_the_prompts_that_read_them(self):
+        table = [
+            # program, input, output, the screen
+            ("radimet", "3\n", CASES["radimet"][0].stdout.replace("3.14152", "x"), None),
+            (
+                "filsum",
+                "2 3\n1 2 3\n4 5 6\n",
+                "Filas : Columnas : \nmatriz[0][0] = matriz[0][1] = ",
+                ["Filas : 2 3", "Columnas : ", "matriz[0][0] = 1 2 3", "matriz[0][1] = "],
+            ),
+            (
+                "filsum",
+                "abc 7\n2\n",
+                "Filas : Filas : ",
+                ["Filas : abc 7", "Filas : 2"],
+            ),
+            (
+                "ciclorep",
+                "\n\n  \tc\n\n",
+                "\nQue tipo de moto es ?\nGrande: Pulse G - Chica: Pulse C\\n\nFicha\n",
+                ["", "Que tipo de moto es ?", "Grande: Pulse G - Chica: Pulse C\\n", "", "  \tc",
+                 "", "Ficha"],
+            ),
+            (
+                "filsum",
+                "2 1\n9\n9\n",
+                "Filas : Columnas : \nmatriz[0][0] = matriz[1][0] = \nMayor: matriz[0][0] = 9\n",
+                ["Filas : 2 1", "Columnas : ", "matriz[0][0] = 9", "matriz[1][0] = 9", "",
+                 "Mayor: matriz[0][0] = 9"],
+            ),
+        ]
+        for program, stdin, stdout, lines in table:
+            with self.subTest(program=program, stdin=stdin):
+                if lines is None:  # radimet: the answer on the line after the prompt
+                    lines = stdout.split("\n")[:-1]
+                    lines.insert(3, "3")
+                self.assertEqual(screen(program, stdin, stdout), lines)
+
+
+class Difference(unittest.TestCase):
+    def test_the_first_difference_is_named_with_invisible_characters_shown(self):
+        table = [
+            (["a", "b"], ["a", "c"], 1, "Primera diferencia, en la línea 2: desde la columna 1"),
+            (["AREA =\t\t1"], ["AREA = \t1"], 0, "se esperaba «→→1» y tu programa muestra « →1»"),
+            (["x", ""], ["x"], 1, "falta la línea 2, una línea en blanco"),
+            (["x"], ["x", ""], 1, "de más, desde la línea 2: una línea en blanco"),
+            (["Peso: 96.5kg"], ["Peso: 96.5kg "], 0, "escribe algo de más al final: «·»"),
+            (["Pasajeros: 2"], ["Pasajeros: "], 0, "le falta el final: «2»"),
+        ]
+        for expected, obtained, line, words in table:
+            with self.subTest(expected=expected, obtained=obtained):
+                mark, sentence = difference(expected, obtained)
+                self.assertEqual(mark, line)
+                self.assertIn(words, sentence)
+        self.assertIsNone(difference(["a"], ["a"]))
+
+
+class Ending(unittest.TestCase):
+    def test_a_crash_is_named_in_words(self):
+        table = [
+            (-signal.SIGSEGV, "El programa terminó por una señal SIGSEGV: un acceso a memoria "
+                              "fuera del arreglo o de un puntero."),
+            (-signal.SIGFPE, "El programa terminó por una señal SIGFPE: una operación aritmética "
+                             "imposible, como dividir un entero entre 0."),
+            (-signal.SIGABRT, "El programa terminó por una señal SIGABRT: el programa se abortó a "
+                              "sí mismo (abort, o un assert que no se cumplió)."),
+            (0xC0000005, "El programa terminó por una violación de acceso (0xc0000005): un acceso "
+                         "a memoria fuera del arreglo o de un puntero."),
+            (-1073741819, "El programa terminó por una violación de acceso (0xc0000005)"),
+            (1, "El programa terminó con el estado 1; se esperaba 0."),
+        ]
+        for status, words in table:
+            with self.subTest(status=status):
+                self.assertTrue(ending(status).startswith(words), ending(status))
+
+
+class Runs(unittest.TestCase):
+    """The whole check, with a stand-in for the learner's program."""
+
+    exercise = next(e for e in EXERCISES if e.name == "radimet-pi")
+    case = exercise.cases[0]
+
+    def check(self, code, timeout=10):
+        output = StringIO()
+        started = time.monotonic()
+        with redirect_stdout(output):
+            ok = run_dialogue.check(self.case, stand_in(code), False, timeout, exercise=self.exercise)
+        return ok, output.getvalue(), time.monotonic() - started
+
+    def test_the_expected_program_passes_silently(self):
+        ok, text, _ = self.check(f"import sys; sys.stdout.write({self.case.stdout!r})")
+        self.assertTrue(ok)
+        self.assertEqual(text, "")
+
+    def test_a_crash_is_reported_with_what_the_program_wrote(self):
+        title = "PROGRAMA QUE CALCULA EL AREA Y LONGITUD DE UNA CIRCUNFERENCIA"
+        code = (
+            f"import os, signal, sys; sys.stdout.write({title!r} + '\\n'); sys.stdout.flush(); "
+            "os.kill(os.getpid(), signal.SIGSEGV)"
+        )
+        ok, text, _ = self.check(code)
+        self.assertFalse(ok)
+        self.assertIn("Lo que muestra tu programa:\n    1 | " + title + "\n\n", text)
+        self.assertIn("Tu programa muestra menos: falta la línea 2, una línea en blanco.", text)
+        self.assertIn("una señal SIGSEGV: un acceso a memoria fuera del arreglo", text)
+
+    def test_an_endless_loop_is_stopped_in_time_with_its_output(self):
+        for name, code in [
+            (
+                "asks again and again",
+                "import time\nwhile True: print('INTRODUZCA EL RADIO', flush=True); time.sleep(0.05)",
+            ),
+            ("says nothing", "import sys; print('PROGRAMA', flush=True)\nwhile True: pass"),
+        ]:
+            with self.subTest(name):
+                ok, text, seconds = self.check(code, timeout=2)
+                self.assertFalse(ok)
+                self.assertLess(seconds, 8)
+                self.assertIn("no terminó a tiempo", text)
+                self.assertIn("| INTRODUZCA EL RADIO" if "again" in name else "| PROGRAMA", text)
+                self.assertLess(len(text.splitlines()), 60, "the listing is cut")
+
+    def test_a_flood_of_output_is_stopped(self):
+        ok, text, seconds = self.check("import sys\nwhile True: sys.stdout.write('x' * 4096)")
+        self.assertFalse(ok)
+        self.assertLess(seconds, 8)
+        self.assertIn("escribió demasiado sin terminar", text)
+
+    def test_standard_error_and_exit_status_are_reported(self):
+        code = f"import sys; sys.stdout.write({self.case.stdout!r}); sys.stderr.write('roto'); sys.exit(2)"
+        ok, text, _ = self.check(code)
+        self.assertFalse(ok)
+        self.assertIn("El programa terminó con el estado 2; se esperaba 0.", text)
+        self.assertIn("salida de errores: «roto»", text)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
