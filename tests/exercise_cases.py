@@ -122,6 +122,7 @@ FILSUM = [
                 True,
             ),
             Case("column count 0 prints no column sum", "3 0\n", sized(3, 0, [0, 0, 0]), True),
+            Case("a negative column count prints no column sum", "2 -3\n", sized(2, -3, [0, 0]), True),
         ],
     ),
     Exercise(
@@ -162,6 +163,12 @@ FILSUM = [
                 "no cells, no largest",
                 "3 0\n",
                 sized(3, 0, [0, 0, 0]) + largest("no hay celdas"),
+                True,
+            ),
+            Case(
+                "a negative column count has no cells either",
+                "2 -1\n",
+                sized(2, -1, [0, 0]) + largest("no hay celdas"),
                 True,
             ),
         ],
