@@ -3,7 +3,8 @@
 
     docs_test.py dialogues FILE [NAME=COMMAND...]
     docs_test.py excerpts FILE
-    docs_test.py compile FILE
+    docs_test.py compile FILE COMPILE_COMMANDS
+    docs_test.py reports FILE NAME=COMMAND
     docs_test.py spelling --words WORDS [--quotes] FILE...
     docs_test.py links ROOT
 
@@ -12,8 +13,12 @@ dialogues: every dialogue block of FILE (see markdown_doc) names a program or an
     console_session) and must show exactly the block's screen.
 excerpts: every C++ block of FILE is a piece of a source file in FILE's folder: its lines stand
     in that file in the same order, though lines of the file may be left out between them.
-compile: every g++ command of FILE's shell blocks, run in a copy of FILE's folder, builds a
-    program that answers the first case of its dialogue table as the table says.
+compile: every g++ command of FILE's shell blocks (a line may go on after a backslash) turns
+    on the same warnings as the build's command for the program in COMPILE_COMMANDS (the
+    build's compile_commands.json) and, run in a copy of FILE's folder, builds a program that
+    answers the first case of its dialogue table as the table says.
+reports: every report block of FILE (see markdown_doc) is what the exercise's check prints for
+    the named case against the program NAME as it is; a line "…" stands for lines left out.
 spelling: the prose of each FILE (with --quotes, only its block quotes; of an HTML page, its
     text outside code) passes hunspell with the Spanish dictionary and the project's word list
     WORDS.
@@ -24,6 +29,9 @@ Needs Debian's python3-markdown-it and hunspell with hunspell-es.
 """
 
 import argparse
+from contextlib import redirect_stdout
+import io
+import json
 from html.parser import HTMLParser
 import re
 import shlex
@@ -65,6 +73,46 @@ def check_dialogues(path, commands):
     return failures
 
 
+def report_of(exercise_name, case_name, command):
+    """What the exercise's check prints for the case against command, as lines."""
+    exercise = next(e for e in EXERCISES if e.name == exercise_name)
+    case = next(c for c in exercise.cases if c.name == case_name)
+    printed = io.StringIO()
+    with redirect_stdout(printed):
+        check(case, command, windows=False, timeout=30, exercise=exercise)
+    return printed.getvalue().splitlines()
+
+
+def shows(block, report):
+    """Whether the block is the report, where a line "…" stands for lines left out."""
+    pattern = [re.escape(chunk) for chunk in block.rstrip("\n").split("\n…\n")]
+    return re.fullmatch("(?:.*\n)*?".join(pattern), "\n".join(report), re.DOTALL) is not None
+
+
+def check_reports(path, commands):
+    """Each report that the guide shows is what the check prints for the unchanged program."""
+    failures = 0
+    blocks = markdown_doc.reports(path)
+    for block in blocks:
+        exercise_name, _, case_name = (part.strip() for part in block.name.partition("|"))
+        program = next((e.program for e in EXERCISES if e.name == exercise_name), None)
+        if program not in commands:
+            print(f"FAIL {path}:{block.line}: no exercise of {', '.join(commands)} is {exercise_name!r}")
+            failures += 1
+            continue
+        report = report_of(exercise_name, case_name, commands[program])
+        if not shows(block.text, report):
+            print(f"FAIL {path}:{block.line}: the report is not what the check prints:")
+            print("\n".join(report))
+            failures += 1
+        else:
+            print(f"ok {path}:{block.line} ({block.name})")
+    if not blocks:
+        print(f"FAIL: {path} shows no report of a failed check")
+        failures += 1
+    return failures
+
+
 def is_excerpt(block, source):
     """Whether the block's lines stand in source in the same order, blanks aside."""
     remaining = iter(line.strip() for line in source.splitlines())
@@ -85,20 +133,37 @@ def check_excerpts(path):
     return failures
 
 
-def check_compile(path):
+def warning_flags(words):
+    return {word for word in words if word.startswith("-W")}
+
+
+def check_compile(path, compile_commands):
+    """Each g++ command of the guide builds the program, with the warnings of the project's own
+    build (compile_commands.json), so what it accepts the exercises' checks accept too."""
     program = path.parent.name
     commands = [
         line
         for info, text, _ in markdown_doc.code_blocks(path)
         if info in ("sh", "console")
-        for line in text.splitlines()
+        for line in text.replace("\\\n", " ").splitlines()
         if line.startswith("g++ ")
     ]
     if not commands:
         print(f"FAIL: {path} shows no g++ command")
         return 1
+    entries = json.loads(compile_commands.read_text())
+    built = next(
+        shlex.split(entry["command"])
+        for entry in entries
+        if Path(entry["file"]).parent.name == program
+    )
     failures = 0
     for command in commands:
+        ours, theirs = warning_flags(shlex.split(command)), warning_flags(built)
+        if ours != theirs:
+            print(f"FAIL: {command}\n  has not the build's warnings: missing "
+                  f"{sorted(theirs - ours)}, more {sorted(ours - theirs)}")
+            failures += 1
         with tempfile.TemporaryDirectory() as scratch:
             folder = Path(scratch) / program
             shutil.copytree(path.parent, folder, ignore=shutil.ignore_patterns("soluciones"))
@@ -208,6 +273,10 @@ def main():
     excerpts.add_argument("file", type=Path)
     compile_ = jobs.add_parser("compile")
     compile_.add_argument("file", type=Path)
+    compile_.add_argument("compile_commands", type=Path)
+    reports = jobs.add_parser("reports")
+    reports.add_argument("file", type=Path)
+    reports.add_argument("commands", nargs="+", metavar="NAME=COMMAND")
     spelling = jobs.add_parser("spelling")
     spelling.add_argument("--words", type=Path, required=True)
     spelling.add_argument("--quotes", action="store_true")
@@ -222,7 +291,10 @@ def main():
     elif args.job == "excerpts":
         failures = check_excerpts(args.file)
     elif args.job == "compile":
-        failures = check_compile(args.file)
+        failures = check_compile(args.file, args.compile_commands)
+    elif args.job == "reports":
+        commands = dict(entry.split("=", 1) for entry in args.commands)
+        failures = check_reports(args.file, {n: shlex.split(c) for n, c in commands.items()})
     elif args.job == "spelling":
         failures = check_spelling(args.files, args.words, args.quotes)
     else:

@@ -17,12 +17,15 @@ import needs
 
 MarkdownIt = needs.module("markdown_it", "python3-markdown-it").MarkdownIt
 
-MARK = re.compile(r"<!--\s*dialogo:\s*([a-z0-9-]+)\s*-->")
+# A comment before a fenced block says what the block shows: a dialogue of a program or an
+# exercise (`<!-- dialogo: NAME -->`), or the report of a failed check
+# (`<!-- informe: EXERCISE | CASE -->`).
+MARK = re.compile(r"<!--\s*(dialogo|informe):\s*(.+?)\s*-->")
 
 
 @dataclass(frozen=True)
 class Block:
-    name: str  # the program or exercise
+    name: str  # the program or exercise; for a report, "EXERCISE | CASE"
     text: str
     line: int  # where the block starts, counted from 1
 
@@ -32,17 +35,25 @@ def tokens(path):
     return parser.parse(path.read_text(encoding="utf-8"))
 
 
-def dialogues(path):
+def marked_blocks(path, kind):
     found, marked = [], None
     for token in tokens(path):
         if token.type == "html_block":
             match = MARK.fullmatch(token.content.strip())
-            marked = match.group(1) if match else None
+            marked = match.group(2) if match and match.group(1) == kind else None
             continue
         if token.type == "fence" and marked:
             found.append(Block(marked, token.content, token.map[0] + 1))
         marked = None
     return found
+
+
+def dialogues(path):
+    return marked_blocks(path, "dialogo")
+
+
+def reports(path):
+    return marked_blocks(path, "informe")
 
 
 def code_blocks(path):
