@@ -28,8 +28,10 @@ INT_RANGE = range(-(2**31), 2**31)
 
 # How much of an obtained dialogue is shown beyond the expected one.
 EXTRA_LINES = 20
-# What is rendered of an output at most: a flood of output is cut here.
+# What is rendered of an output at most: a flood of output is cut here, and a line is shown up
+# to WIDTH characters.
 RENDERED = 64 * 1024
+WIDTH = 160
 
 SIGNALS = {
     "SIGSEGV": "un acceso a memoria fuera del arreglo o de un puntero",
@@ -80,9 +82,35 @@ def screen(program, stdin, stdout):
 
 
 def visible(line):
-    """The line with its tabs and trailing blanks made visible."""
-    body = line.rstrip(" ")
-    return body.replace("\t", "→") + "·" * (len(line) - len(body))
+    """The line with its tabs, trailing blanks and other control characters made visible, and
+    cut to a width that a console shows."""
+    cut = line[:WIDTH]
+    body = cut.rstrip(" ")
+    shown = "".join(
+        "→" if c == "\t" else chr(0x2400 + ord(c)) if ord(c) < 0x20 else c for c in body
+    )
+    return shown + "·" * (len(cut) - len(body)) + ("…" if len(line) > WIDTH else "")
+
+
+def legend(lines):
+    """What the marks of visible() mean, for those that the lines carry."""
+    shown = [line[:WIDTH] for line in lines]
+    marks = [
+        mark
+        for mark, present in [
+            ("→ es un tabulador", any("\t" in line for line in shown)),
+            ("· es un espacio al final de la línea", any(line.endswith(" ") for line in shown)),
+            ("␍ es un retorno de carro", any("\r" in line for line in shown)),
+            ("␀ (o un signo parecido) es otro carácter de control",
+             any(ord(c) < 0x20 and c not in "\t\r" for line in shown for c in line)),
+            ("… corta una línea demasiado larga", any(len(line) > WIDTH for line in lines)),
+        ]
+        if present
+    ]
+    if not marks:
+        return []
+    text = ", ".join(marks[:-1]) + (" y " if len(marks) > 1 else "") + marks[-1]
+    return [f"En estas líneas, {text}."]
 
 
 def listing(lines, mark, limit=None):
@@ -141,7 +169,7 @@ def typed_input(stdin):
     return rows
 
 
-def ending(returncode):
+def ended(returncode):
     """What a non-zero exit status says, in words."""
     fault = WINDOWS_FAULTS.get(returncode & 0xFFFFFFFF)
     if fault and returncode not in range(-64, 0):
@@ -157,8 +185,10 @@ def ending(returncode):
     return f"El programa terminó con el estado {returncode}; se esperaba 0."
 
 
-def report(title, program, stdin, expected, obtained, returncode=0, stopped=None, stderr=""):
-    """The learner's report of one failed case, as lines, or [] when the case passed."""
+def report(title, program, stdin, expected, obtained, ending=None, stopped=None, stderr=""):
+    """The learner's report of one failed case, as lines, or [] when the case passed. `ending`
+    says how the program ended when it did not end well (see ending()); `stopped` is "timeout"
+    or "output" when the check stopped it."""
     expected_lines = screen(program, stdin, expected)
     obtained_lines = screen(program, stdin, obtained)
     problems = []
@@ -172,8 +202,8 @@ def report(title, program, stdin, expected, obtained, returncode=0, stopped=None
             "Tu programa escribió demasiado sin terminar y se paró: seguramente un bucle que no "
             "acaba. Abajo está el principio de lo que mostró."
         )
-    elif returncode != 0:
-        problems.append(ending(returncode))
+    elif ending:
+        problems.append(ending)
     if stderr:
         problems.append(f"El programa escribió en la salida de errores: «{stderr.strip()}».")
     found = difference(expected_lines, obtained_lines)
@@ -191,13 +221,24 @@ def report(title, program, stdin, expected, obtained, returncode=0, stopped=None
     if sentence:
         rows.append(sentence)
     rows += problems
-    if any("\t" in line or line.endswith(" ") for line in expected_lines + obtained_lines):
-        rows.append("En estas líneas, → es un tabulador y · un espacio al final de la línea.")
+    rows += legend(expected_lines + obtained_lines)
     return rows
 
 
+def character(text, offset):
+    if offset >= len(text):
+        return "nada"
+    names = {"\r": "un retorno de carro (\\r)", "\n": "un salto de línea", "\t": "un tabulador",
+             " ": "un espacio"}
+    return names.get(text[offset], f"«{text[offset]}»")
+
+
 def hidden(expected, obtained):
-    for offset, (a, b) in enumerate(zip(expected, obtained)):
-        if a != b:
-            return f"en el carácter {offset + 1} se esperaba {a!r} y llegó {b!r}."
-    return f"se esperaban {len(expected)} caracteres y llegaron {len(obtained)}."
+    offset = next(
+        (n for n, (a, b) in enumerate(zip(expected, obtained)) if a != b),
+        min(len(expected), len(obtained)),
+    )
+    return (
+        f"en el carácter {offset + 1} se esperaba {character(expected, offset)} y llegó "
+        f"{character(obtained, offset)}."
+    )

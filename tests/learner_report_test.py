@@ -6,6 +6,8 @@ and what a crash, an endless loop or a flood of output is called. Small stand-in
     learner_report_test.py
 """
 
+import json
+from pathlib import Path
 import signal
 import sys
 import time
@@ -16,12 +18,29 @@ from io import StringIO
 from dialogue_cases import CASES
 from exercise_cases import EXERCISES
 import learner_report
-from learner_report import difference, ending, screen
+from learner_report import difference, ended, screen
 import run_dialogue
 
 
 def stand_in(code):
     return [sys.executable, "-c", code]
+
+
+# Examples of whole reports, shared with the page's report (web/src/informe.js), so that the two
+# cannot drift apart. `learner_report_test.py --write` writes each example's report anew, to be
+# read over before it is committed.
+EXAMPLES = Path(__file__).with_name("report_examples.json")
+
+
+def example_report(example):
+    return learner_report.report(**{k: v for k, v in example.items() if k not in ("about", "report")})
+
+
+class Examples(unittest.TestCase):
+    def test_each_example_gives_its_report(self):
+        for example in json.loads(EXAMPLES.read_text(encoding="utf-8")):
+            with self.subTest(example["about"]):
+                self.assertEqual(example_report(example), example["report"])
 
 
 class Screen(unittest.TestCase):
@@ -98,7 +117,7 @@ class Ending(unittest.TestCase):
         ]
         for status, words in table:
             with self.subTest(status=status):
-                self.assertTrue(ending(status).startswith(words), ending(status))
+                self.assertTrue(ended(status).startswith(words), ended(status))
 
 
 class Runs(unittest.TestCase):
@@ -162,4 +181,11 @@ class Runs(unittest.TestCase):
 
 
 if __name__ == "__main__":
+    if sys.argv[1:] == ["--write"]:
+        examples = json.loads(EXAMPLES.read_text(encoding="utf-8"))
+        for example in examples:
+            example["report"] = example_report(example)
+        text = json.dumps(examples, ensure_ascii=False, indent=1) + "\n"
+        EXAMPLES.write_text(text, encoding="utf-8")
+        sys.exit(0)
     unittest.main(verbosity=2)

@@ -144,7 +144,7 @@ def learner_check(exercise, case, expected, actual, run, pause_missing):
         case.stdin,
         text(expected),
         text(actual),
-        run.returncode,
+        learner_report.ended(run.returncode) if run.returncode else None,
         stopped,
         text(run.stderr),
     )
