@@ -137,42 +137,59 @@ def warning_flags(words):
     return {word for word in words if word.startswith("-W")}
 
 
+def compiler(word):
+    """The compiler a guide's command names, as this machine has it (clang++ may be clang++-14)."""
+    if word == "clang++" and not shutil.which(word):
+        versions = (f"clang++-{n}" for n in range(30, 10, -1))
+        return next((version for version in versions if shutil.which(version)), word)
+    return word
+
+
 def check_compile(path, compile_commands):
-    """Each g++ command of the guide builds the program, with the warnings of the project's own
-    build (compile_commands.json), so what it accepts the exercises' checks accept too."""
+    """Each g++ or clang++ command of the guide builds the program, with the warnings of the
+    project's own build for that compiler (compile_commands.json for GCC, avisos.json beside it
+    for Clang), so what it accepts the exercises' checks accept too."""
     program = path.parent.name
     commands = [
         line
         for info, text, _ in markdown_doc.code_blocks(path)
         if info in ("sh", "console")
         for line in text.replace("\\\n", " ").splitlines()
-        if line.startswith("g++ ")
+        if line.startswith(("g++ ", "clang++ "))
     ]
-    if not commands:
+    if not any(command.startswith("g++ ") for command in commands):
         print(f"FAIL: {path} shows no g++ command")
         return 1
     entries = json.loads(compile_commands.read_text())
-    built = next(
+    gcc = next(
         shlex.split(entry["command"])
         for entry in entries
         if Path(entry["file"]).parent.name == program
     )
+    clang = json.loads(compile_commands.with_name("avisos.json").read_text())["clang"]
     failures = 0
     for command in commands:
-        ours, theirs = warning_flags(shlex.split(command)), warning_flags(built)
-        if ours != theirs:
+        words = shlex.split(command)
+        expected = warning_flags(gcc) if words[0] == "g++" else {*clang, "-Werror"}
+        if warning_flags(words) != expected:
             print(f"FAIL: {command}\n  has not the build's warnings: missing "
-                  f"{sorted(theirs - ours)}, more {sorted(ours - theirs)}")
+                  f"{sorted(expected - warning_flags(words))}, "
+                  f"more {sorted(warning_flags(words) - expected)}")
             failures += 1
+        words[0] = compiler(words[0])
+        if not shutil.which(words[0]):
+            print(f"FAIL: {words[0]} is missing: install the Debian package "
+                  f"{'g++' if words[0] == 'g++' else 'clang'}")
+            failures += 1
+            continue
         with tempfile.TemporaryDirectory() as scratch:
             folder = Path(scratch) / program
             shutil.copytree(path.parent, folder, ignore=shutil.ignore_patterns("soluciones"))
-            build = subprocess.run(shlex.split(command), cwd=folder, capture_output=True, text=True)
+            build = subprocess.run(words, cwd=folder, capture_output=True, text=True)
             if build.returncode != 0:
                 print(f"FAIL: {command}\n{build.stdout}{build.stderr}")
                 failures += 1
                 continue
-            words = shlex.split(command)
             built = folder / words[words.index("-o") + 1]
             print(f"{command}: builds {built.name}")
             if not check(CASES[program][0], [str(built)], windows=False, timeout=30):

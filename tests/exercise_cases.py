@@ -2,7 +2,8 @@
 
 Every exercise is a small change that a learner makes to one program. Its cases are in the
 format of the dialogue table: the whole standard input and the whole standard output of the
-changed program. They are CTest tests labelled `ejercicio` and the exercise's name, run by the
+changed program. The learner reads their names in the report of a failed check, so they are in
+Spanish. They are CTest tests labelled `ejercicio` and the exercise's name, run by the
 `ejercicios` test preset against the program as it stands in the work tree; the sample solution
 is the patch `<program>/soluciones/<name>.patch`.
 """
@@ -29,31 +30,31 @@ CICLOREP = [
         "ciclorep-mediana",
         "ciclorep",
         [
-            Case("answer m gives 2 passengers and 30 litres", "m\n\n", MEDIUM_QUESTION + sheet(2, 30)),
-            Case("answer M counts as medium", "M\n\n", MEDIUM_QUESTION + sheet(2, 30)),
-            Case("answer g still gives 40 litres", "g\n\n", MEDIUM_QUESTION + sheet(2, 40)),
-            Case("answer c still gives the small moped", "c\n\n", MEDIUM_QUESTION + sheet(1, 20)),
-            Case("answer x keeps the start values", "x\n\n", MEDIUM_QUESTION + sheet(2, 20)),
+            Case("con m, 2 pasajeros y 30 litros", "m\n\n", MEDIUM_QUESTION + sheet(2, 30)),
+            Case("M también es mediana", "M\n\n", MEDIUM_QUESTION + sheet(2, 30)),
+            Case("con g, sigue dando 40 litros", "g\n\n", MEDIUM_QUESTION + sheet(2, 40)),
+            Case("con c, sigue siendo chica", "c\n\n", MEDIUM_QUESTION + sheet(1, 20)),
+            Case("con x, quedan los valores de partida", "x\n\n", MEDIUM_QUESTION + sheet(2, 20)),
         ],
     ),
     Exercise(
         "ciclorep-repregunta",
         "ciclorep",
         [
-            Case("a wrong answer asks again", "x\ng\n\n", QUESTION * 2 + sheet(2, 40)),
-            Case("several wrong answers before c", "x\n5\nq\nc\n\n", QUESTION * 4 + sheet(1, 20)),
-            Case("answer G at once asks once", "G\n\n", QUESTION + sheet(2, 40)),
-            Case("end of input after a wrong answer stops asking", "x\n", QUESTION * 2 + sheet(2, 20)),
-            Case("end of input before any answer asks once", "", QUESTION + sheet(2, 20)),
+            Case("una respuesta equivocada vuelve a preguntar", "x\ng\n\n", QUESTION * 2 + sheet(2, 40)),
+            Case("varias respuestas equivocadas antes de la c", "x\n5\nq\nc\n\n", QUESTION * 4 + sheet(1, 20)),
+            Case("con G a la primera, pregunta una sola vez", "G\n\n", QUESTION + sheet(2, 40)),
+            Case("si la entrada se acaba tras una respuesta equivocada, deja de preguntar", "x\n", QUESTION * 2 + sheet(2, 20)),
+            Case("si la entrada se acaba antes de responder, pregunta una vez", "", QUESTION + sheet(2, 20)),
         ],
     ),
     Exercise(
         "ciclorep-camion",
         "ciclorep",
         [
-            Case("answer c, then the truck's sheet", "c\n\n", QUESTION + sheet(1, 20) + TRUCK),
-            Case("answer g does not change the truck", "g\n\n", QUESTION + sheet(2, 40) + TRUCK),
-            Case("end of input still shows both sheets", "", QUESTION + sheet(2, 20) + TRUCK),
+            Case("con c, y después la ficha del camión", "c\n\n", QUESTION + sheet(1, 20) + TRUCK),
+            Case("con g, el camión no cambia", "g\n\n", QUESTION + sheet(2, 40) + TRUCK),
+            Case("sin entrada, salen igual las dos fichas", "", QUESTION + sheet(2, 20) + TRUCK),
         ],
     ),
 ]
@@ -70,7 +71,8 @@ def largest(text):
     return f"Mayor: {text}\n"
 
 
-CELLS_144 = " ".join(str(n) for n in range(144)) + "\n"
+# One row of the matrix a line, as a person would type it.
+CELLS_144 = "".join(" ".join(map(str, range(12 * i, 12 * i + 12))) + "\n" for i in range(12))
 
 FILSUM = [
     Exercise(
@@ -78,19 +80,19 @@ FILSUM = [
         "filsum",
         [
             Case(
-                "12 by 12 asks for all 144 cells",
+                "12 por 12 pide las 144 celdas",
                 "12\n12\n" + CELLS_144,
                 sized(12, 12, [sum(range(12 * i, 12 * i + 12)) for i in range(12)]),
                 True,
             ),
             Case(
-                "11 rows of one column are accepted",
+                "11 filas de una columna valen",
                 "11 1\n" + "1\n" * 11,
                 sized(11, 1, [1] * 11),
                 True,
             ),
-            Case("row count 13 asks again", "13 1\n2 1\n5 6\n", sized(2, 1, [5, 6], passes=2), True),
-            Case("column count 13 asks again", "2 13\n2 1\n5 6\n", sized(2, 1, [5, 6], passes=2), True),
+            Case("con 13 filas vuelve a preguntar", "13 1\n2 1\n5 6\n", sized(2, 1, [5, 6], passes=2), True),
+            Case("con 13 columnas vuelve a preguntar", "2 13\n2 1\n5 6\n", sized(2, 1, [5, 6], passes=2), True),
         ],
     ),
     Exercise(
@@ -98,31 +100,31 @@ FILSUM = [
         "filsum",
         [
             Case(
-                "2 by 2 prints the row sums, then the column sums",
+                "2 por 2, las sumas de las filas y después las de las columnas",
                 "2 2\n1 2\n3 4\n",
                 sized(2, 2, [3, 7]) + column_sums(4, 6),
                 True,
             ),
             Case(
-                "3 rows by 2 columns",
+                "3 filas por 2 columnas",
                 "3 2\n1 2\n3 4\n5 6\n",
                 sized(3, 2, [3, 7, 11]) + column_sums(9, 12),
                 True,
             ),
             Case(
-                "negative cells give signed column sums",
+                "celdas negativas dan sumas negativas",
                 "2 2\n-1 -2\n-3 -4\n",
                 sized(2, 2, [-3, -7]) + column_sums(-4, -6),
                 True,
             ),
             Case(
-                "column sums past the int range are exact",
+                "las sumas de columna más allá de int son exactas",
                 "2 1\n2147483647\n2147483647\n",
                 sized(2, 1, [2147483647, 2147483647]) + column_sums(4294967294),
                 True,
             ),
-            Case("column count 0 prints no column sum", "3 0\n", sized(3, 0, [0, 0, 0]), True),
-            Case("a negative column count prints no column sum", "2 -3\n", sized(2, -3, [0, 0]), True),
+            Case("con 0 columnas no hay sumas de columna", "3 0\n", sized(3, 0, [0, 0, 0]), True),
+            Case("con columnas negativas no hay sumas de columna", "2 -3\n", sized(2, -3, [0, 0]), True),
         ],
     ),
     Exercise(
@@ -130,43 +132,43 @@ FILSUM = [
         "filsum",
         [
             Case(
-                "the largest cell and where it stands",
+                "la celda mayor y dónde está",
                 "2 2\n1 9\n3 4\n",
                 sized(2, 2, [10, 7]) + largest("matriz[0][1] = 9"),
                 True,
             ),
             Case(
-                "the last cell can be the largest",
+                "la última celda puede ser la mayor",
                 "3 2\n1 2\n3 4\n5 6\n",
                 sized(3, 2, [3, 7, 11]) + largest("matriz[2][1] = 6"),
                 True,
             ),
             Case(
-                "all cells negative",
+                "todas las celdas negativas",
                 "2 2\n-5 -2\n-3 -4\n",
                 sized(2, 2, [-7, -7]) + largest("matriz[0][1] = -2"),
                 True,
             ),
             Case(
-                "the first of equal cells is named",
+                "de varias iguales, se nombra la primera",
                 "2 2\n7 1\n7 7\n",
                 sized(2, 2, [8, 14]) + largest("matriz[0][0] = 7"),
                 True,
             ),
             Case(
-                "the smallest int can be the largest cell",
+                "el menor int puede ser la celda mayor",
                 "2 1\n-2147483648\n-2147483648\n",
                 sized(2, 1, [-2147483648, -2147483648]) + largest("matriz[0][0] = -2147483648"),
                 True,
             ),
             Case(
-                "no cells, no largest",
+                "sin celdas no hay mayor",
                 "3 0\n",
                 sized(3, 0, [0, 0, 0]) + largest("no hay celdas"),
                 True,
             ),
             Case(
-                "a negative column count has no cells either",
+                "con columnas negativas tampoco hay celdas",
                 "2 -1\n",
                 sized(2, -1, [0, 0]) + largest("no hay celdas"),
                 True,
@@ -193,20 +195,20 @@ RADIMET = [
         "radimet-pi",
         "radimet",
         [
-            Case("radius 3 with the true pi", "3\n", results("28.2743", "18.8496")),
-            Case("radius 1 with the true pi", "1\n", results("3.14159", "6.28319")),
-            Case("negative radius with the true pi", "-1\n", results("3.14159", "-6.28319")),
-            Case("a word still gives 0", "abc\n", results("0", "0")),
+            Case("radio 3 con el pi verdadero", "3\n", results("28.2743", "18.8496")),
+            Case("radio 1 con el pi verdadero", "1\n", results("3.14159", "6.28319")),
+            Case("radio negativo con el pi verdadero", "-1\n", results("3.14159", "-6.28319")),
+            Case("una palabra sigue dando 0", "abc\n", results("0", "0")),
         ],
     ),
     Exercise(
         "radimet-diametro",
         "radimet",
         [
-            Case("radius 3 has diameter 6", "3\n", results_with_diameter("28.2736", "18.8491", "6")),
-            Case("radius 0.5 has diameter 1", "0.5\n", results_with_diameter("0.785379", "3.14152", "1")),
-            Case("negative radius", "-1\n", results_with_diameter("3.14152", "-6.28303", "-2")),
-            Case("a word gives a diameter of 0", "abc\n", results_with_diameter("0", "0", "0")),
+            Case("el radio 3 tiene diámetro 6", "3\n", results_with_diameter("28.2736", "18.8491", "6")),
+            Case("el radio 0.5 tiene diámetro 1", "0.5\n", results_with_diameter("0.785379", "3.14152", "1")),
+            Case("radio negativo", "-1\n", results_with_diameter("3.14152", "-6.28303", "-2")),
+            Case("una palabra da diámetro 0", "abc\n", results_with_diameter("0", "0", "0")),
         ],
     ),
     Exercise(
@@ -214,14 +216,14 @@ RADIMET = [
         "radimet",
         [
             Case(
-                "radii until a 0",
+                "radios hasta un 0",
                 "1\n3\n0\n",
                 TITLE + PROMPT + circle("3.14152", "6.28303") + circle("28.2736", "18.8491"),
             ),
-            Case("radius 0 at once ends at once", "0\n", TITLE + PROMPT),
-            Case("a negative radius goes on", "-1\n0\n", TITLE + PROMPT + circle("3.14152", "-6.28303")),
-            Case("a word ends the loop", "2\nabc\n", TITLE + PROMPT + circle("12.5661", "12.5661")),
-            Case("end of input ends the loop", "1\n", TITLE + PROMPT + circle("3.14152", "6.28303")),
+            Case("con el radio 0 a la primera, termina enseguida", "0\n", TITLE + PROMPT),
+            Case("un radio negativo sigue el bucle", "-1\n0\n", TITLE + PROMPT + circle("3.14152", "-6.28303")),
+            Case("una palabra termina el bucle", "2\nabc\n", TITLE + PROMPT + circle("12.5661", "12.5661")),
+            Case("el final de la entrada termina el bucle", "1\n", TITLE + PROMPT + circle("3.14152", "6.28303")),
         ],
     ),
 ]

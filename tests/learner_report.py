@@ -29,25 +29,27 @@ INT_RANGE = range(-(2**31), 2**31)
 # How much of an obtained dialogue is shown beyond the expected one.
 EXTRA_LINES = 20
 # What is rendered of an output at most: a flood of output is cut here, and a line is shown up
-# to WIDTH characters.
+# to WIDTH characters, so that a listing fits a console of 80 columns.
 RENDERED = 64 * 1024
-WIDTH = 160
+WIDTH = 70
+# The width of the report's sentences: with the listings, they fit a console of 80 columns.
+LINE = 78
 
 SIGNALS = {
-    "SIGSEGV": "un acceso a memoria fuera del arreglo o de un puntero",
-    "SIGBUS": "un acceso a memoria fuera del arreglo o de un puntero",
-    "SIGFPE": "una operación aritmética imposible, como dividir un entero entre 0",
-    "SIGABRT": "el programa se abortó a sí mismo (abort, o un assert que no se cumplió)",
+    "SIGSEGV": "un acceso a memoria fuera de un arreglo, o a través de un puntero no válido",
+    "SIGBUS": "un acceso a memoria fuera de un arreglo, o a través de un puntero no válido",
+    "SIGFPE": "una operación imposible, como dividir un entero entre 0",
+    "SIGABRT": "el programa se detuvo a sí mismo (abort, o un assert que no se cumplió)",
     "SIGILL": "una instrucción no válida, por ejemplo una función que no devuelve su valor",
-    "SIGKILL": "el sistema lo paró, por ejemplo por usar demasiada memoria",
+    "SIGKILL": "el sistema lo terminó, por ejemplo por usar demasiada memoria",
 }
 # The same faults as Windows reports them, by exit status.
 WINDOWS_FAULTS = {
-    0xC0000005: ("una violación de acceso", SIGNALS["SIGSEGV"]),
-    0xC0000094: ("una división entera entre 0", SIGNALS["SIGFPE"]),
-    0xC00000FD: ("un desbordamiento de la pila", "una función que se llama a sí misma sin fin"),
-    0xC0000409: ("una parada de emergencia", SIGNALS["SIGABRT"]),
-    3: ("una parada de emergencia", SIGNALS["SIGABRT"]),
+    0xC0000005: SIGNALS["SIGSEGV"],
+    0xC0000094: SIGNALS["SIGFPE"],
+    0xC00000FD: "un desbordamiento de la pila: una función que se llama a sí misma sin fin",
+    0xC0000409: SIGNALS["SIGABRT"],
+    3: SIGNALS["SIGABRT"],
 }
 
 
@@ -131,31 +133,47 @@ def describe(text):
 
 
 def difference(expected, obtained):
-    """The index of the first line that differs and a sentence that says how, or None."""
+    """The index of the first line that differs and a sentence that says how, or None. The
+    words that differ are shown whole: from the blank before the first character that differs."""
     for n, (want, got) in enumerate(zip(expected, obtained)):
-        if want != got:
-            column = next(
-                (c for c, (a, b) in enumerate(zip(want, got)) if a != b), min(len(want), len(got))
+        if want == got:
+            continue
+        column = next(
+            (c for c, (a, b) in enumerate(zip(want, got)) if a != b), min(len(want), len(got))
+        )
+        while column > 0 and not want[column - 1].isspace():
+            column -= 1
+        if want == "" or got == "":
+            how = f"se esperaba {describe(want)} y tu programa muestra {describe(got)}"
+        elif not got[column:]:
+            how = f"a tu programa le falta el final, «{visible(want[column:])}»"
+        elif not want[column:]:
+            how = f"tu programa escribe de más al final, «{visible(got[column:])}»"
+        else:
+            how = (
+                f"se esperaba «{visible(want[column:])}» y tu programa muestra "
+                f"«{visible(got[column:])}»"
             )
-            if want == "" or got == "":
-                how = f"se esperaba {describe(want)} y tu programa muestra {describe(got)}"
-            else:
-                how = (
-                    f"desde la columna {column + 1}, se esperaba «{visible(want[column:])}» y "
-                    f"tu programa muestra «{visible(got[column:])}»"
-                )
-                if not got[column:]:
-                    how = f"a tu programa le falta el final: «{visible(want[column:])}»"
-                elif not want[column:]:
-                    how = f"tu programa escribe algo de más al final: «{visible(got[column:])}»"
-            return n, f"Primera diferencia, en la línea {n + 1}: {how}."
+        return n, f"En la línea {n + 1}, {how}."
     if len(obtained) < len(expected):
         n = len(obtained)
-        return n, f"Tu programa muestra menos: falta la línea {n + 1}, {describe(expected[n])}."
+        return n, f"A tu programa le falta la línea {n + 1}: {describe(expected[n])}."
     if len(obtained) > len(expected):
         n = len(expected)
-        return n, f"Tu programa muestra de más, desde la línea {n + 1}: {describe(obtained[n])}."
+        return n, f"Tu programa muestra de más desde la línea {n + 1}: {describe(obtained[n])}."
     return None
+
+
+def wrap(text):
+    """The text cut, between words, into lines of at most LINE characters."""
+    lines, line = [], ""
+    for word in text.split(" "):
+        if line and len(line) + 1 + len(word) > LINE:
+            lines.append(line)
+            line = word
+        else:
+            line = f"{line} {word}" if line else word
+    return lines + [line]
 
 
 def typed_input(stdin):
@@ -170,46 +188,50 @@ def typed_input(stdin):
 
 
 def ended(returncode):
-    """What a non-zero exit status says, in words."""
+    """How the program ended, in words, when its exit status is not 0."""
     fault = WINDOWS_FAULTS.get(returncode & 0xFFFFFFFF)
     if fault and returncode not in range(-64, 0):
-        return f"El programa terminó por {fault[0]} ({returncode & 0xFFFFFFFF:#x}): {fault[1]}."
+        code = f"{returncode & 0xFFFFFFFF:#x}"
+        return f"Tu programa terminó de golpe por un error grave (código {code}): {fault}."
     if returncode < 0:
         try:
             name = signal.Signals(-returncode).name
         except ValueError:
             name = f"número {-returncode}"
         cause = SIGNALS.get(name)
-        text = f"El programa terminó por una señal {name}"
+        text = f"Tu programa terminó de golpe por un error grave (la señal {name})"
         return f"{text}: {cause}." if cause else f"{text}."
-    return f"El programa terminó con el estado {returncode}; se esperaba 0."
+    return f"Tu programa terminó con el estado {returncode}; se esperaba 0 (return 0 en main)."
 
 
 def report(title, program, stdin, expected, obtained, ending=None, stopped=None, stderr=""):
     """The learner's report of one failed case, as lines, or [] when the case passed. `ending`
-    says how the program ended when it did not end well (see ending()); `stopped` is "timeout"
+    says how the program ended when it did not end well (see ended()); `stopped` is "timeout"
     or "output" when the check stopped it."""
     expected_lines = screen(program, stdin, expected)
     obtained_lines = screen(program, stdin, obtained)
-    problems = []
+    causes = []
     if stopped == "timeout":
-        problems.append(
-            "Tu programa no terminó a tiempo y se paró: puede que un bucle no acabe nunca. "
-            "Abajo está lo que mostró hasta entonces."
+        causes.append(
+            "Tu programa no terminó a tiempo y la comprobación lo paró: puede que un bucle no "
+            "acabe nunca. Arriba está lo que mostró hasta entonces."
         )
     elif stopped == "output":
-        problems.append(
-            "Tu programa escribió demasiado sin terminar y se paró: seguramente un bucle que no "
-            "acaba. Abajo está el principio de lo que mostró."
+        causes.append(
+            "Tu programa escribió demasiado sin terminar y la comprobación lo paró: seguramente "
+            "un bucle que no acaba. Arriba está el principio de lo que mostró."
         )
     elif ending:
-        problems.append(ending)
+        causes.append(ending)
     if stderr:
-        problems.append(f"El programa escribió en la salida de errores: «{stderr.strip()}».")
+        causes.append(
+            "Tu programa escribió en la salida de errores (std::cerr), y la comprobación no lo "
+            f"acepta: quita esas líneas. Escribió: «{visible(stderr.strip())}»."
+        )
     found = difference(expected_lines, obtained_lines)
     if found is None and expected != obtained:
         found = (None, "La diferencia no se ve en pantalla: " + hidden(expected, obtained))
-    if found is None and not problems:
+    if found is None and not causes:
         return []
     mark, sentence = found if found else (None, None)
     rows = [f"No pasa: {title}", "", "La entrada que recibe el programa, línea a línea:"]
@@ -218,10 +240,12 @@ def report(title, program, stdin, expected, obtained, ending=None, stopped=None,
     rows += ["", "Lo que muestra tu programa:"]
     rows += listing(obtained_lines, mark, len(expected_lines) + EXTRA_LINES)
     rows.append("")
-    if sentence:
-        rows.append(sentence)
-    rows += problems
-    rows += legend(expected_lines + obtained_lines)
+    sentences = causes + ([sentence] if sentence else [])
+    if expected.endswith("\n") and obtained and not obtained.endswith("\n") and not stopped:
+        sentences.append("La última línea de tu programa no termina con un salto de línea.")
+    sentences += legend(expected_lines + obtained_lines)
+    for text in sentences:
+        rows += wrap(text)
     return rows
 
 

@@ -84,14 +84,18 @@ class Screen(unittest.TestCase):
 
 
 class Difference(unittest.TestCase):
-    def test_the_first_difference_is_named_with_invisible_characters_shown(self):
+    def test_the_first_difference_is_named_whole_with_invisible_characters_shown(self):
         table = [
-            (["a", "b"], ["a", "c"], 1, "Primera diferencia, en la línea 2: desde la columna 1"),
-            (["AREA =\t\t1"], ["AREA = \t1"], 0, "se esperaba «→→1» y tu programa muestra « →1»"),
-            (["x", ""], ["x"], 1, "falta la línea 2, una línea en blanco"),
-            (["x"], ["x", ""], 1, "de más, desde la línea 2: una línea en blanco"),
-            (["Peso: 96.5kg"], ["Peso: 96.5kg "], 0, "escribe algo de más al final: «·»"),
-            (["Pasajeros: 2"], ["Pasajeros: "], 0, "le falta el final: «2»"),
+            (["a", "b"], ["a", "c"], 1, "En la línea 2, se esperaba «b» y tu programa muestra «c»."),
+            (["AREA =\t\t28.2743"], ["AREA =\t\t28.2736"], 0, "se esperaba «28.2743» y tu programa muestra «28.2736»"),
+            (["AREA =\t\t1"], ["AREA = \t1"], 0, "se esperaba «=→→1» y tu programa muestra «= →1»"),
+            (["x", ""], ["x"], 1, "A tu programa le falta la línea 2: una línea en blanco."),
+            (["x"], ["x", ""], 1, "Tu programa muestra de más desde la línea 2: una línea en blanco."),
+            (["Peso: 96.5kg"], ["Peso: 96.5kg "], 0, "se esperaba «96.5kg» y tu programa muestra «96.5kg·»"),
+            (["Ruedas: 2"], ["Ruedas: 2 y mas"], 0, "se esperaba «2» y tu programa muestra «2 y mas»"),
+            (["Columnas : "], ["Columnas : 3"], 0, "tu programa escribe de más al final, «3»"),
+            (["Pasajeros: 2"], ["Pasajeros: "], 0, "a tu programa le falta el final, «2»"),
+            (["x" * 100], ["x" * 99 + "y"], 0, "«" + "x" * 70 + "…»"),
         ]
         for expected, obtained, line, words in table:
             with self.subTest(expected=expected, obtained=obtained):
@@ -104,16 +108,17 @@ class Difference(unittest.TestCase):
 class Ending(unittest.TestCase):
     def test_a_crash_is_named_in_words(self):
         table = [
-            (-signal.SIGSEGV, "El programa terminó por una señal SIGSEGV: un acceso a memoria "
-                              "fuera del arreglo o de un puntero."),
-            (-signal.SIGFPE, "El programa terminó por una señal SIGFPE: una operación aritmética "
-                             "imposible, como dividir un entero entre 0."),
-            (-signal.SIGABRT, "El programa terminó por una señal SIGABRT: el programa se abortó a "
-                              "sí mismo (abort, o un assert que no se cumplió)."),
-            (0xC0000005, "El programa terminó por una violación de acceso (0xc0000005): un acceso "
-                         "a memoria fuera del arreglo o de un puntero."),
-            (-1073741819, "El programa terminó por una violación de acceso (0xc0000005)"),
-            (1, "El programa terminó con el estado 1; se esperaba 0."),
+            (-signal.SIGSEGV, "Tu programa terminó de golpe por un error grave (la señal SIGSEGV): "
+                              "un acceso a memoria fuera de un arreglo, o a través de un puntero "
+                              "no válido."),
+            (-signal.SIGFPE, "Tu programa terminó de golpe por un error grave (la señal SIGFPE): "
+                             "una operación imposible, como dividir un entero entre 0."),
+            (-signal.SIGABRT, "Tu programa terminó de golpe por un error grave (la señal SIGABRT): "
+                              "el programa se detuvo a sí mismo"),
+            (0xC0000005, "Tu programa terminó de golpe por un error grave (código 0xc0000005): "
+                         "un acceso a memoria fuera de un arreglo"),
+            (-1073741819, "Tu programa terminó de golpe por un error grave (código 0xc0000005)"),
+            (1, "Tu programa terminó con el estado 1; se esperaba 0 (return 0 en main)."),
         ]
         for status, words in table:
             with self.subTest(status=status):
@@ -147,8 +152,10 @@ class Runs(unittest.TestCase):
         ok, text, _ = self.check(code)
         self.assertFalse(ok)
         self.assertIn("Lo que muestra tu programa:\n    1 | " + title + "\n\n", text)
-        self.assertIn("Tu programa muestra menos: falta la línea 2, una línea en blanco.", text)
-        self.assertIn("una señal SIGSEGV: un acceso a memoria fuera del arreglo", text)
+        sentences = " ".join(text.split())  # the sentences are wrapped to the console's width
+        self.assertIn("A tu programa le falta la línea 2: una línea en blanco.", sentences)
+        self.assertIn("(la señal SIGSEGV): un acceso a memoria fuera de un arreglo", sentences)
+        self.assertLess(text.index("SIGSEGV"), text.index("le falta la línea 2"), "cause first")
 
     def test_an_endless_loop_is_stopped_in_time_with_its_output(self):
         for name, code in [
@@ -162,7 +169,7 @@ class Runs(unittest.TestCase):
                 ok, text, seconds = self.check(code, timeout=2)
                 self.assertFalse(ok)
                 self.assertLess(seconds, 8)
-                self.assertIn("no terminó a tiempo", text)
+                self.assertIn("no terminó a tiempo y la comprobación lo paró", " ".join(text.split()))
                 self.assertIn("| INTRODUZCA EL RADIO" if "again" in name else "| PROGRAMA", text)
                 self.assertLess(len(text.splitlines()), 60, "the listing is cut")
 
@@ -170,14 +177,16 @@ class Runs(unittest.TestCase):
         ok, text, seconds = self.check("import sys\nwhile True: sys.stdout.write('x' * 4096)")
         self.assertFalse(ok)
         self.assertLess(seconds, 8)
-        self.assertIn("escribió demasiado sin terminar", text)
+        self.assertIn("escribió demasiado sin terminar y la comprobación lo paró", " ".join(text.split()))
 
     def test_standard_error_and_exit_status_are_reported(self):
         code = f"import sys; sys.stdout.write({self.case.stdout!r}); sys.stderr.write('roto'); sys.exit(2)"
         ok, text, _ = self.check(code)
         self.assertFalse(ok)
-        self.assertIn("El programa terminó con el estado 2; se esperaba 0.", text)
-        self.assertIn("salida de errores: «roto»", text)
+        sentences = " ".join(text.split())
+        self.assertIn("Tu programa terminó con el estado 2; se esperaba 0", sentences)
+        self.assertIn("salida de errores (std::cerr)", sentences)
+        self.assertIn("Escribió: «roto».", sentences)
 
 
 if __name__ == "__main__":

@@ -98,7 +98,7 @@ def prove(exercise, source, work):
     main_file.write_text(solved + "\nint roto = ;\n")
     broken = run(checks(exercise, build), copy, expect_success=False,
                  why="the checks pass although the program does not compile:\n")
-    if "error" not in broken.stdout or "Passed" in broken.stdout.split("build the program", 1)[1]:
+    if "Tu programa no compila" not in broken.stdout or "Passed" in broken.stdout:
         raise Failed(f"a build error does not stop the checks:\n{broken.stdout}")
     main_file.write_text(solved)
 

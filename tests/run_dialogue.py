@@ -3,6 +3,7 @@
 
     run_dialogue.py TABLE --list
     run_dialogue.py --exercises
+    run_dialogue.py --export FILE
     run_dialogue.py TABLE CASE [--windows] [--libcxx] [--timeout S] -- COMMAND [ARG...]
 
 TABLE is a program's dialogue table or an exercise's cases. COMMAND is the program to run, with
@@ -10,11 +11,14 @@ any emulator or checker in front of it (wine, valgrind). The whole standard outp
 the case's, byte for byte, standard error must be empty and the exit status 0. With --libcxx a
 case's reading by LLVM's C++ library, where it differs, is expected instead. With --windows
 every line break is expected as CR LF, and a dialogue that reaches filsum's final wait must go
-on with the command interpreter's PAUSE text. --exercises lists each exercise with its program.
+on with the command interpreter's PAUSE text. --exercises lists each exercise with its program;
+--export writes every table and exercise as JSON, for the page.
 """
 
 import argparse
+import dataclasses
 from dataclasses import dataclass
+import json
 import selectors
 import subprocess
 import sys
@@ -158,12 +162,28 @@ def learner_check(exercise, case, expected, actual, run, pause_missing):
     return not rows
 
 
+def export(path):
+    """The dialogue tables and the exercises as JSON, for the page that checks exercises."""
+    def cases(table):
+        return [dataclasses.asdict(case) for case in table]
+
+    data = {
+        "programas": {program: cases(table) for program, table in CASES.items()},
+        "ejercicios": [
+            {"nombre": e.name, "programa": e.program, "casos": cases(e.cases)} for e in EXERCISES
+        ],
+    }
+    with open(path, "w", encoding="utf-8") as file:
+        json.dump(data, file, ensure_ascii=False, indent=1)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("table", nargs="?", choices=sorted(TABLES))
     parser.add_argument("case", nargs="?")
     parser.add_argument("--list", action="store_true")
     parser.add_argument("--exercises", action="store_true")
+    parser.add_argument("--export", metavar="FILE", help="write every table and exercise as JSON")
     parser.add_argument("--windows", action="store_true")
     parser.add_argument("--libcxx", action="store_true", help="the program uses LLVM's libc++")
     parser.add_argument("--timeout", type=float, default=10)
@@ -172,6 +192,9 @@ def main():
     args = parser.parse_args(argv[:split])
     command = argv[split + 1:]
 
+    if args.export:
+        export(args.export)
+        return 0
     if args.exercises:
         print("\n".join(f"{exercise.name} {exercise.program}" for exercise in EXERCISES))
         return 0

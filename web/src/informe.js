@@ -22,7 +22,9 @@ const INT_MAX = 2n ** 31n - 1n;
 // output at most, and how much of a line.
 const EXTRA_LINES = 20;
 const RENDERED = 64 * 1024;
-const WIDTH = 160;
+const WIDTH = 70;
+// The width of the report's sentences: with the listings, they fit a console of 80 columns.
+const LINE = 78;
 
 /** The lines that a terminal shows when stdin is typed line by line, each one when the program
  * asks for it, and the program writes stdout. */
@@ -103,7 +105,8 @@ function describe(text) {
   return text === "" ? "una línea en blanco" : `«${visible(text)}»`;
 }
 
-/** The index of the first line that differs and a sentence that says how, or null. */
+/** The index of the first line that differs and a sentence that says how, or null. The words
+ * that differ are shown whole: from the blank before the first character that differs. */
 export function difference(expected, obtained) {
   const common = Math.min(expected.length, obtained.length);
   for (let n = 0; n < common; n++) {
@@ -111,29 +114,43 @@ export function difference(expected, obtained) {
     if (want === got) continue;
     let column = 0;
     while (column < want.length && column < got.length && want[column] === got[column]) column++;
+    while (column > 0 && !/\s/.test(want[column - 1])) column--;
     let how;
     if (want === "" || got === "") {
       how = `se esperaba ${describe(want)} y tu programa muestra ${describe(got)}`;
     } else if (!got.slice(column)) {
-      how = `a tu programa le falta el final: «${visible(want.slice(column))}»`;
+      how = `a tu programa le falta el final, «${visible(want.slice(column))}»`;
     } else if (!want.slice(column)) {
-      how = `tu programa escribe algo de más al final: «${visible(got.slice(column))}»`;
+      how = `tu programa escribe de más al final, «${visible(got.slice(column))}»`;
     } else {
-      how =
-        `desde la columna ${column + 1}, se esperaba «${visible(want.slice(column))}» y ` +
-        `tu programa muestra «${visible(got.slice(column))}»`;
+      how = `se esperaba «${visible(want.slice(column))}» y tu programa muestra «${visible(got.slice(column))}»`;
     }
-    return [n, `Primera diferencia, en la línea ${n + 1}: ${how}.`];
+    return [n, `En la línea ${n + 1}, ${how}.`];
   }
   if (obtained.length < expected.length) {
     const n = obtained.length;
-    return [n, `Tu programa muestra menos: falta la línea ${n + 1}, ${describe(expected[n])}.`];
+    return [n, `A tu programa le falta la línea ${n + 1}: ${describe(expected[n])}.`];
   }
   if (obtained.length > expected.length) {
     const n = expected.length;
-    return [n, `Tu programa muestra de más, desde la línea ${n + 1}: ${describe(obtained[n])}.`];
+    return [n, `Tu programa muestra de más desde la línea ${n + 1}: ${describe(obtained[n])}.`];
   }
   return null;
+}
+
+/** The text cut, between words, into lines of at most LINE characters. */
+function wrap(text) {
+  const lines = [];
+  let line = "";
+  for (const word of text.split(" ")) {
+    if (line && line.length + 1 + word.length > LINE) {
+      lines.push(line);
+      line = word;
+    } else {
+      line = line ? `${line} ${word}` : word;
+    }
+  }
+  return [...lines, line];
 }
 
 function typedInput(stdin) {
@@ -166,26 +183,31 @@ function hidden(expected, obtained) {
 export function report({ title, program, stdin, expected, obtained, ending = null, stopped = null, stderr = "" }) {
   const expectedLines = screen(program, stdin, expected);
   const obtainedLines = screen(program, stdin, obtained);
-  const problems = [];
+  const causes = [];
   if (stopped === "timeout") {
-    problems.push(
-      "Tu programa no terminó a tiempo y se paró: puede que un bucle no acabe nunca. " +
-        "Abajo está lo que mostró hasta entonces.",
+    causes.push(
+      "Tu programa no terminó a tiempo y la comprobación lo paró: puede que un bucle no " +
+        "acabe nunca. Arriba está lo que mostró hasta entonces.",
     );
   } else if (stopped === "output") {
-    problems.push(
-      "Tu programa escribió demasiado sin terminar y se paró: seguramente un bucle que no " +
-        "acaba. Abajo está el principio de lo que mostró.",
+    causes.push(
+      "Tu programa escribió demasiado sin terminar y la comprobación lo paró: seguramente " +
+        "un bucle que no acaba. Arriba está el principio de lo que mostró.",
     );
   } else if (ending) {
-    problems.push(ending);
+    causes.push(ending);
   }
-  if (stderr) problems.push(`El programa escribió en la salida de errores: «${stderr.trim()}».`);
+  if (stderr) {
+    causes.push(
+      "Tu programa escribió en la salida de errores (std::cerr), y la comprobación no lo " +
+        `acepta: quita esas líneas. Escribió: «${visible(stderr.trim())}».`,
+    );
+  }
   let found = difference(expectedLines, obtainedLines);
   if (!found && expected !== obtained) {
     found = [null, "La diferencia no se ve en pantalla: " + hidden(expected, obtained)];
   }
-  if (!found && !problems.length) return [];
+  if (!found && !causes.length) return [];
   const [mark, sentence] = found ?? [null, null];
   const rows = [`No pasa: ${title}`, "", "La entrada que recibe el programa, línea a línea:"];
   rows.push(...typedInput(stdin));
@@ -193,8 +215,11 @@ export function report({ title, program, stdin, expected, obtained, ending = nul
   rows.push("", "Lo que muestra tu programa:");
   rows.push(...listing(obtainedLines, mark, expectedLines.length + EXTRA_LINES));
   rows.push("");
-  if (sentence) rows.push(sentence);
-  rows.push(...problems);
-  rows.push(...legend([...expectedLines, ...obtainedLines]));
+  const sentences = [...causes, ...(sentence ? [sentence] : [])];
+  if (expected.endsWith("\n") && obtained && !obtained.endsWith("\n") && !stopped) {
+    sentences.push("La última línea de tu programa no termina con un salto de línea.");
+  }
+  sentences.push(...legend([...expectedLines, ...obtainedLines]));
+  for (const text of sentences) rows.push(...wrap(text));
   return rows;
 }
