@@ -13,13 +13,12 @@
 // the dialogue goes to DIR/PROGRAM.png.
 // choice: the plain index.html offers every program, each with what it teaches, on a page of
 // its own.
-import { execFileSync } from "node:child_process";
-import { mkdirSync, readFileSync } from "node:fs";
+import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import { parseArgs } from "node:util";
-import { marked } from "marked";
 import { launchChromium, serveSite } from "./site-browser.mjs";
-import { nextStep, screenLines, screenText, terminalColumns, untilEnded, visible } from "./terminal-screen.mjs";
+import { nextStep, screenText, terminalColumns, untilEnded } from "./terminal-screen.mjs";
+import { answerAt, followDialogue, guideDialogue, programOutput, screenDifference } from "./dialogue.mjs";
 
 const { values, positionals } = parseArgs({
   options: {
@@ -32,83 +31,16 @@ const { values, positionals } = parseArgs({
 });
 const [program] = positionals;
 const PROGRAMS = ["ciclorep", "filsum", "radimet"];
-// On the page there is no window to keep open: filsum ends without its console's wait.
-const CONSOLE_WAIT = "Presione una tecla para continuar . . .";
 
 const problems = [];
 const fail = (message) => problems.push(message);
 
-// The dialogue block of the program's guide, as it shows on the page.
-function guideDialogue(name) {
-  const tokens = marked.lexer(readFileSync(join(values.root, name, "README.md"), "utf8"));
-  const at = tokens.findIndex(
-    (token, i) => token.type === "html" && token.text.trim() === `<!-- dialogo: ${name} -->` &&
-      tokens[i + 1]?.type === "code",
-  );
-  if (at < 0) throw new Error(`${name}/README.md shows no dialogue of ${name}`);
-  return tokens[at + 1].text.split("\n").filter((line) => line.trimEnd() !== CONSOLE_WAIT).join("\n");
-}
-
-// What the person typed at this point of the dialogue: the rest of the screen's current line,
-// or null when the dialogue is over.
-function answerAt(dialogue, screen) {
-  const want = dialogue.trimEnd().split("\n");
-  const got = screen.split("\n");
-  const partial = got.pop();
-  for (let i = 0; i < got.length; i++) {
-    if (visible(got[i]) !== visible(want[i] ?? "")) {
-      throw new Error(`line ${i + 1}: expected ${JSON.stringify(want[i])}, saw ${JSON.stringify(got[i])}`);
-    }
-  }
-  if (got.length >= want.length) {
-    if (!partial.trim()) return null;
-    throw new Error(`the dialogue is over, but the program writes ${JSON.stringify(partial)} and waits`);
-  }
-  const line = want[got.length];
-  if (line.startsWith(partial)) return line.slice(partial.length);
-  if (partial.trimEnd() === line) return "";
-  throw new Error(`line ${got.length + 1}: expected ${JSON.stringify(line)}, but the program waits after ${JSON.stringify(partial)}`);
-}
-
-// Types the dialogue's answers whenever the program waits; returns them (null for Ctrl-D). The
-// first answer starts with a wrong key taken back with Backspace, as a person may type it.
-async function followDialogue(page, dialogue) {
-  const answers = [];
-  let step = await nextStep(page, 0);
-  while (!step.ended) {
-    const answer = answerAt(dialogue, await screenText(page));
-    answers.push(answer);
-    if (answer === null) {
-      await page.keyboard.press("Control+d");
-    } else {
-      if (answers.length === 1) {
-        await page.keyboard.type("9");
-        await page.keyboard.press("Backspace");
-      }
-      await page.keyboard.type(answer, { delay: 5 });
-      await page.keyboard.press("Enter");
-    }
-    step = await nextStep(page, step.waits);
-  }
-  return answers;
-}
-
 // What the same .wasm writes under Node's WASI for this input.
-function underNode(input) {
-  const wasm = join(values.site, "programas", `${program}.wasm`);
-  return execFileSync(process.execPath, ["--no-warnings", values.wasi, wasm], { input, encoding: "utf8" });
-}
+const underNode = (input) => programOutput(values.site, values.wasi, program, input);
 
 function compare(what, expected, actual, columns) {
-  const want = screenLines(expected, columns);
-  const got = screenLines(actual, columns);
-  const length = Math.max(want.length, got.length);
-  for (let i = 0; i < length; i++) {
-    if (want[i] !== got[i]) {
-      fail(`${what}: line ${i + 1}: expected ${JSON.stringify(want[i])}, got ${JSON.stringify(got[i])}\nscreen:\n${actual}`);
-      return;
-    }
-  }
+  const difference = screenDifference(expected, actual, columns);
+  if (difference) fail(`${what}: ${difference}`);
 }
 
 async function statusText(page) {
@@ -146,7 +78,7 @@ async function main() {
     await page.goto(`${origin}/index.html?programa=${program}`);
     if (!page.url().endsWith(`/${program}.html`)) fail(`index.html?programa=${program} leads to ${page.url()}`);
     await page.locator(".programa .xterm").click();
-    const dialogue = guideDialogue(program);
+    const dialogue = guideDialogue(values.root, program);
     let answers = [];
     try {
       answers = await followDialogue(page, dialogue);
