@@ -70,7 +70,8 @@ export class InputQueue {
 
 // Connects a terminal's keyboard to an input queue. Everything shown on the terminal goes
 // through `write(text)`, so that the discipline knows the cursor's column and can take back a
-// character across a wrapped row. `endInput()` does what Ctrl-D does; `stop()` disconnects.
+// character across a wrapped row. `endInput()` does what Ctrl-D does; `used` tells whether
+// anything was typed or ended; `stop()` disconnects.
 export function lineDiscipline(terminal, queue) {
   let line = []; // the characters typed and not sent yet
   let shown = []; // the columns taken by the last of them, those shown since the program wrote
@@ -119,7 +120,9 @@ export function lineDiscipline(terminal, queue) {
     shown = [];
   }
 
+  let used = false;
   function endInput() {
+    used = true;
     if (queue.ended) return;
     if (line.length) send(line.join(""));
     else queue.end();
@@ -127,6 +130,7 @@ export function lineDiscipline(terminal, queue) {
 
   const keys = terminal.onData((data) => {
     if (data.startsWith("\x1b")) return; // arrows and other special keys do not edit the line
+    used = true;
     for (const key of data) {
       if (queue.ended) return;
       if (key === ENTER) {
@@ -147,6 +151,9 @@ export function lineDiscipline(terminal, queue) {
   return {
     write,
     endInput,
+    get used() {
+      return used;
+    },
     stop: () => {
       keys.dispose();
       sizes.dispose();

@@ -107,12 +107,14 @@ async function start(box, name) {
       throw error;
     } finally {
       console_.stop();
+      me.ended = true;
     }
   }
 
-  again.addEventListener("click", (event) => {
-    // The second click of a double click starts nothing more.
-    if (event.detail < 2) once();
+  again.addEventListener("click", () => {
+    // A run that nothing was typed into yet is already what a new one would be: the second
+    // click of a double click, or another quick one, leaves it as it is.
+    if (!current || current.ended || current.console.used) once();
     terminal.focus();
   });
   end.addEventListener("click", () => current?.console.endInput());

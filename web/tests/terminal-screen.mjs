@@ -67,11 +67,13 @@ export async function screenText(page) {
 }
 
 
-// The terminal's width in columns: the width of its screen over that of its cursor, one cell.
+// The terminal's width in columns: the width of its screen over that of one cell, as the
+// widest run of text on it shows.
 export async function terminalColumns(page) {
   return page.evaluate(() => {
     const screen = document.querySelector(".programa .xterm-screen").getBoundingClientRect();
-    const cell = document.querySelector(".programa .xterm-cursor").getBoundingClientRect();
-    return Math.round(screen.width / cell.width);
+    const runs = [...document.querySelectorAll(".programa .xterm-rows span")].filter((span) => span.textContent.length);
+    const widest = runs.reduce((a, b) => (b.textContent.length > a.textContent.length ? b : a));
+    return Math.round(screen.width / (widest.getBoundingClientRect().width / widest.textContent.length));
   });
 }
