@@ -118,7 +118,6 @@ function programPage(name) {
       `    <link rel="preload" href="programas/${name}.wasm" as="fetch" type="application/wasm" crossorigin />`,
       ...modules.map((file) => `    <link rel="modulepreload" href="${file}" />`),
       `    <link rel="stylesheet" href="vendor/xterm.css" />`,
-      `    <script type="module" src="page.js"></script>`,
     ].join("\n"),
     cuerpo: `    <header><a href="index.html">${TITLE}</a></header>
     <main class="programa" data-programa="${name}">
@@ -126,6 +125,8 @@ function programPage(name) {
       <p>Enseña ${TEACHES[name] ?? ""}</p>
       <div class="lado-a-lado">
 ${console_(name)}
+        <!-- The terminal starts as soon as the script is there, while the rest is still read. -->
+        <script type="module" async src="page.js"></script>
 ${texts(name)}
       </div>
     </main>`,

@@ -123,8 +123,10 @@ async function start(box, name) {
   await once();
 }
 
+// The script comes right after the terminal's box, before the guide: the program starts while
+// the rest of the page is read, and the tabs work once it is.
 const view = document.querySelector("[data-programa]");
-if (view) {
-  tabs(view.querySelector('[role="tablist"]'));
-  start(view.querySelector(".consola"), view.dataset.programa);
-}
+start(view.querySelector(".consola"), view.dataset.programa);
+const setUpTabs = () => tabs(view.querySelector('[role="tablist"]'));
+if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", setUpTabs);
+else setUpTabs();
