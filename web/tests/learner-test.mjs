@@ -157,6 +157,11 @@ const overlap = (a, b) =>
 async function layoutScenario() {
   mkdirSync(values.shots, { recursive: true });
   for (const size of SIZES) {
+    const chooser = await open(size, "index.html");
+    const sideways = await chooser.page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
+    if (sideways > 0) fail(`the chooser at ${size.name} scrolls sideways by ${sideways} px`);
+    await chooser.page.screenshot({ path: join(values.shots, `eleccion-${size.name}.png`) });
+    await chooser.context.close();
     for (const name of PROGRAMS) {
       const where = `${name}.html at ${size.name}`;
       const { context, page } = await openProgram(size, name);
