@@ -109,12 +109,14 @@ const template = readFileSync(join(here, "src", "index.html"), "utf8");
 const page = (fields) => template.replace(/\{\{(\w+)\}\}/g, (_, field) => fields[field]);
 
 // One page per program, with only that program's guide and sources. Its .wasm is asked for at
-// once, beside the page's scripts, so that it is compiled by the time the terminal is ready.
+// once, beside the page's scripts, so that it is compiled by the time the terminal is ready; the
+// terminal's script, the largest and the slowest to take in, is asked for first.
 function programPage(name) {
-  const modules = ["page.js", "console.js", "wasi.js", "tabs.js", "vendor/xterm.mjs", "vendor/addon-fit.mjs"];
+  const modules = ["vendor/addon-fit.mjs", "page.js", "console.js", "wasi.js", "tabs.js"];
   return page({
     titulo: `${name}: ${TITLE}`,
     cabeza: [
+      `    <link rel="modulepreload" href="vendor/xterm.mjs" />`,
       `    <link rel="preload" href="programas/${name}.wasm" as="fetch" type="application/wasm" crossorigin />`,
       ...modules.map((file) => `    <link rel="modulepreload" href="${file}" />`),
       `    <link rel="stylesheet" href="vendor/xterm.css" />`,
