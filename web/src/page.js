@@ -85,7 +85,7 @@ async function start(box, name) {
         if (current !== me) return;
         if (state === "esperando") box.dataset.esperas = String(++waits);
         box.dataset.estado = state;
-        status.textContent = text;
+        if (status.textContent !== text) status.textContent = text;
       });
     box.dataset.estado = "ejecutando";
     status.textContent = STATUS.running;
@@ -97,7 +97,9 @@ async function start(box, name) {
           if (yes && !performance.getEntriesByName("primera-espera").length) {
             performance.mark("primera-espera");
           }
-          setState(yes ? "esperando" : "ejecutando", yes ? STATUS.waiting : STATUS.running);
+          // Once the program has asked, the text stays what it says between its questions: the
+          // state region is read out when its text changes, the questions are read out already.
+          setState(yes ? "esperando" : "ejecutando", STATUS.waiting);
         },
       });
       setState("terminado", `El programa terminó con el estado ${exitStatus}.`);
