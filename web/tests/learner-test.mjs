@@ -8,7 +8,8 @@
 //             program's page, on a wide and a narrow window: no violation.
 //   layout    at 360×740 (touch), 1024×768 and 1366×768: no sideways scroll of the page, with
 //             any tab shown; the terminal and the texts never overlap, wherever the page is
-//             scrolled; the first prompt and both controls in sight. Screenshots go to DIR.
+//             scrolled; the first prompt and both controls in sight. Screenshots go to DIR. A
+//             window made narrow while the program runs: the terminal fits it again.
 //   keyboard  the keyboard alone: Tab reaches every control and shows where the focus is; Tab
 //             and Shift+Tab leave the terminal; the tabs follow the arrow keys; a whole dialogue,
 //             a restart, a held Enter on "Ejecutar de nuevo" and the end of the input.
@@ -229,6 +230,26 @@ async function layoutScenario() {
       await context.close();
     }
   }
+
+  // A window made narrow while the program runs: the terminal fits again and keeps its text.
+  const { context, page } = await openProgram(SIZES[2], "filsum");
+  await page.locator(".programa .xterm").click();
+  await page.keyboard.type("2\n");
+  await nextStep(page, 1);
+  const before = await screenText(page);
+  const wide = await terminalColumns(page);
+  await page.setViewportSize(PHONE.viewport);
+  await page.waitForTimeout(300);
+  const narrow = await terminalColumns(page);
+  const sideways = await page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
+  const terminal = await page.evaluate(() => {
+    const box = document.querySelector(".terminal");
+    return { box: box.clientWidth, inside: box.scrollWidth };
+  });
+  if (!(narrow < wide) || sideways > 0) fail(`made narrow, the page scrolls sideways by ${sideways} px and the terminal goes from ${wide} to ${narrow} columns`);
+  if (narrow > 40 && terminal.inside > terminal.box) fail(`made narrow, the terminal of ${narrow} columns is wider than its box: ${JSON.stringify(terminal)}`);
+  await expectScreen(page, "the screen made narrow", before);
+  await context.close();
 }
 
 // Every element that Tab reaches on the page, in order, from the top.
