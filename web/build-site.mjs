@@ -92,7 +92,8 @@ function texts(name) {
   }
   for (const file of sources(folder, name)) {
     const code = readFileSync(join(folder, file), "utf8");
-    tabs.push({ label: `<code>${escape(file)}</code>`, body: codeBox(highlighted(code)) });
+    // The code box takes the focus itself: Tab goes from the tab straight to it.
+    tabs.push({ label: `<code>${escape(file)}</code>`, body: codeBox(highlighted(code)), focusable: true });
   }
   const tab = (i) => `${name}-pestana-${i}`;
   const panel = (i) => `${name}-panel-${i}`;
@@ -100,7 +101,7 @@ function texts(name) {
         <div role="tablist" aria-label="La guía y el código de ${name}">
 ${tabs.map((t, i) => `          <button type="button" role="tab" id="${tab(i)}" aria-controls="${panel(i)}" aria-selected="${i === 0}" tabindex="${i ? -1 : 0}">${t.label}</button>`).join("\n")}
         </div>
-${tabs.map((t, i) => `        <div role="tabpanel" id="${panel(i)}" aria-labelledby="${tab(i)}" tabindex="0"${i ? " hidden" : ""}>${t.body}</div>`).join("\n")}
+${tabs.map((t, i) => `        <div role="tabpanel" id="${panel(i)}" aria-labelledby="${tab(i)}"${t.focusable ? "" : ' tabindex="0"'}${i ? " hidden" : ""}>${t.body}</div>`).join("\n")}
       </div>`;
 }
 

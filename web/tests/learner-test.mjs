@@ -328,6 +328,15 @@ async function keyboardScenario() {
     }
   }
 
+  // From a tab of code, Tab leads straight into its code box, where the arrow keys scroll.
+  await page.keyboard.press("ArrowRight");
+  await page.keyboard.press("Tab");
+  const box = await page.evaluate(() => {
+    const element = document.activeElement;
+    return { tag: element.tagName.toLowerCase(), shown: !element.closest("[hidden]") };
+  });
+  if (box.tag !== "pre" || !box.shown) fail(`Tab from a tab of code leads to ${JSON.stringify(box)}, not its code box`);
+
   // A whole dialogue with keys alone: Tab into the terminal from the control before it.
   await page.locator(RESTART).focus();
   await page.keyboard.press("Shift+Tab");
