@@ -41,6 +41,10 @@ console.log(`\nlargest compressed: ${biggest.map((f) => `${relative(site, f)} ${
 
 const served = await serveSite(site);
 const browser = await launchChromium();
+// One opening first, not counted: the browser's own start-up is no part of any page's figure.
+const warmUp = await browser.newContext();
+await (await warmUp.newPage()).goto(`${served.origin}/index.html`);
+await warmUp.close();
 console.log(`\n| program | first prompt after opening the page (median of ${values.runs}) | layout shift |\n|---|---|---|`);
 const median = (list) => list.sort((a, b) => a - b)[list.length >> 1];
 for (const name of programs) {
