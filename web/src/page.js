@@ -12,11 +12,12 @@ import { tabs } from "./tabs.js";
 // Below this the terminal keeps its columns and scrolls sideways inside its box.
 const MIN_COLUMNS = 40;
 
+// Ctrl-D with a hyphen that does not break the line.
 const STATUS = {
   running: "El programa está en marcha.",
   waiting:
     "El programa espera tu respuesta: escribe en la terminal y pulsa Enter para enviar la línea. " +
-    "«Fin de la entrada» (Ctrl-D) termina la entrada y «Ejecutar de nuevo» empieza otra vez.",
+    "«Fin de la entrada» (Ctrl\u2011D) termina la entrada y «Ejecutar de nuevo» empieza otra vez.",
 };
 
 // What the terminal gets of the keyboard. Tab and Shift+Tab stay with the page, which moves the
