@@ -4,7 +4,7 @@
 // The page does not take the focus on load: a learner comes to read the guide as much as to
 // run the program, and a screen reader or a keyboard starts at the top of the page, at the
 // title, not inside a terminal. A click or a tap on the terminal, Tab, or "Ejecutar de nuevo"
-// puts the keyboard in it; Tab and Shift+Tab take it out again.
+// puts the keyboard in it; Tab, Shift+Tab and Esc take it out again.
 import { Cancelled, InputQueue, lineDiscipline } from "./console.js";
 import { run } from "./wasi.js";
 import { tabs } from "./tabs.js";
@@ -21,13 +21,17 @@ const STATUS = {
 };
 
 // What the terminal gets of the keyboard. Tab and Shift+Tab stay with the page, which moves the
-// focus. A key already held down when the terminal took the focus (Enter on "Ejecutar de
-// nuevo") repeats into nothing until it is let go.
-function keyboardRules(terminal) {
+// focus; Esc takes it to the first control (`out`). A key already held down when the terminal
+// took the focus (Enter on "Ejecutar de nuevo") repeats into nothing until it is let go.
+function keyboardRules(terminal, out) {
   let held = true;
   terminal.textarea.addEventListener("focus", () => (held = true));
   terminal.attachCustomKeyEventHandler((event) => {
     if (event.key === "Tab") return false;
+    if (event.key === "Escape") {
+      if (event.type === "keydown") out.focus();
+      return false;
+    }
     if (event.type === "keyup") held = false;
     else if (event.type === "keydown" && !event.repeat) held = false;
     return !held;
@@ -58,7 +62,7 @@ async function start(box, name) {
   const fit = new FitAddon();
   terminal.loadAddon(fit);
   terminal.open(screen);
-  keyboardRules(terminal);
+  keyboardRules(terminal, again);
   const resize = () => {
     const size = fit.proposeDimensions();
     if (size) terminal.resize(Math.max(size.cols, MIN_COLUMNS), size.rows);

@@ -10,8 +10,8 @@
 //             any tab shown; the terminal and the texts never overlap, wherever the page is
 //             scrolled; the first prompt and both controls in sight. Screenshots go to DIR. A
 //             window made narrow while the program runs: the terminal fits it again.
-//   keyboard  the keyboard alone: Tab reaches every control and shows where the focus is; Tab
-//             and Shift+Tab leave the terminal; the tabs follow the arrow keys; a whole dialogue,
+//   keyboard  the keyboard alone: Tab reaches every control and shows where the focus is; Tab,
+//             Shift+Tab and Esc leave the terminal; the tabs follow the arrow keys; a whole dialogue,
 //             a restart, a held Enter on "Ejecutar de nuevo" and the end of the input.
 //   reader    Chromium's accessibility tree: one level-1 heading, Spanish names for the
 //             terminal's input and the controls, and the whole dialogue after it is done.
@@ -299,8 +299,8 @@ async function keyboardScenario() {
     fail(`Tab reaches ${kinds.filter((kind) => kind === "pre").length} of the ${visibleCodeBoxes} code boxes shown`);
   }
 
-  // Tab and Shift+Tab take the focus out of the terminal, each its way.
-  for (const [key, next] of [["Tab", "reiniciar"], ["Shift+Tab", null]]) {
+  // Tab, Shift+Tab and Esc take the focus out of the terminal, each its way.
+  for (const [key, next] of [["Tab", "reiniciar"], ["Shift+Tab", null], ["Escape", "reiniciar"]]) {
     await page.locator(".programa .xterm").click();
     await page.keyboard.press(key);
     const now = await focused(page);
