@@ -101,13 +101,15 @@ async function expectScreenStart(page, what, expected) {
   check(what, screenDifference(start.join("\n"), actual, await terminalColumns(page)));
 }
 
+// What has the focus: "terminal", a control's data-accion, a role or a tag name.
 const focused = (page) =>
   page.evaluate(() => {
     const element = document.activeElement;
     if (element.closest(".xterm")) return "terminal";
     return element.dataset.accion ?? element.getAttribute("role") ?? element.tagName.toLowerCase();
   });
-const pressUntil = async (page, key, wanted, limit = 60) => {
+// Presses the key until the focus is on `wanted`, at most `limit` times; whether it got there.
+const pressUntil = async (page, key, wanted, limit) => {
   for (let i = 0; i < limit; i++) {
     if ((await focused(page)) === wanted) return true;
     await page.keyboard.press(key);
