@@ -1,6 +1,7 @@
 // Prints the figures of the built site: the size of each program's .wasm, raw and compressed
-// with gzip, the whole site compressed, and the time from opening the page to the program's
-// first prompt in headless Chromium (the median of several openings, each with an empty cache).
+// with gzip, the whole site compressed, and, in headless Chromium, the time from opening a
+// program's page to its first prompt and how much the page's layout shifted meanwhile (the
+// median of several openings, each with an empty cache).
 //
 //   node bench.mjs --site DIR [--runs N]
 //
@@ -40,23 +41,35 @@ console.log(`\nlargest compressed: ${biggest.map((f) => `${relative(site, f)} ${
 
 const served = await serveSite(site);
 const browser = await launchChromium();
-console.log(`\n| program | first prompt after opening the page (median of ${values.runs}) |\n|---|---|`);
+// One opening first, not counted: the browser's own start-up is no part of any page's figure.
+const warmUp = await browser.newContext();
+await (await warmUp.newPage()).goto(`${served.origin}/index.html`);
+await warmUp.close();
+console.log(`\n| program | first prompt after opening the page (median of ${values.runs}) | layout shift |\n|---|---|---|`);
+const median = (list) => list.sort((a, b) => a - b)[list.length >> 1];
 for (const name of programs) {
   const times = [];
+  const shifts = [];
   for (let run = 0; run < Number(values.runs); run++) {
     const context = await browser.newContext();
     const page = await context.newPage();
-    await page.goto(`${served.origin}/index.html?programa=${name}`);
+    await page.goto(`${served.origin}/${name}.html`);
     await page.waitForFunction(
       () => performance.getEntriesByName("primera-espera").length > 0,
       null,
       { timeout: 30000 },
     );
     times.push(await page.evaluate(() => performance.getEntriesByName("primera-espera")[0].startTime));
+    shifts.push(await page.evaluate(() => new Promise((done) => {
+      let sum = 0;
+      new PerformanceObserver((list) => {
+        for (const shift of list.getEntries()) if (!shift.hadRecentInput) sum += shift.value;
+      }).observe({ type: "layout-shift", buffered: true });
+      setTimeout(() => done(sum), 100);
+    })));
     await context.close();
   }
-  times.sort((a, b) => a - b);
-  console.log(`| ${name} | ${Math.round(times[times.length >> 1])} ms |`);
+  console.log(`| ${name} | ${Math.round(median(times))} ms | ${median(shifts).toFixed(3)} |`);
 }
 await browser.close();
 served.stop();

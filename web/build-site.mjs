@@ -2,10 +2,11 @@
 //
 //   node build-site.mjs --out DIR --root REPOSITORY PROGRAM...
 //
-// For each program it takes the sources of its folder (highlighted here, with highlight.js)
-// and its guide, README.md (rendered here, with marked); its .wasm is in DIR/programas already.
-// The page's own files come from src/, the terminal's from @xterm/xterm. Nothing is fetched
-// from elsewhere.
+// For each program it writes a page of its own, NAME.html, with the sources of its folder
+// (highlighted here, with highlight.js) and its guide, README.md (rendered here, with marked);
+// its .wasm is in DIR/programas already. index.html lets the visitor choose a program. The
+// page's own files come from src/, the terminal's from @xterm/xterm and @xterm/addon-fit.
+// Nothing is fetched from elsewhere.
 import { cpSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -32,9 +33,12 @@ const programs = positionals;
 
 const escape = (text) =>
   text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;");
+// A code box scrolls sideways inside itself: it takes the focus, so that a keyboard scrolls it too.
+const codeBox = (html) => `<pre tabindex="0"><code class="hljs">${html}</code></pre>\n`;
 const highlighted = (code) => hljs.highlight(code, { language: "cpp" }).value;
 
-// The guide's links lead to the files beside it, which the site keeps under fuentes/NAME/.
+// The guide's links lead to the files beside it, which the site keeps under fuentes/NAME/. Its
+// headings go one level down: the page's only h1 is the program's name.
 function guide(name, markdown) {
   const marked = new Marked({
     walkTokens(token) {
@@ -44,8 +48,11 @@ function guide(name, markdown) {
     },
     renderer: {
       code({ text, lang }) {
-        const body = lang === "cpp" ? highlighted(text) : escape(text);
-        return `<pre><code class="hljs">${body}</code></pre>\n`;
+        return codeBox(lang === "cpp" ? highlighted(text) : escape(text));
+      },
+      heading({ tokens, depth }) {
+        const level = Math.min(depth + 1, 6);
+        return `<h${level}>${this.parser.parseInline(tokens)}</h${level}>\n`;
       },
     },
   });
@@ -58,7 +65,20 @@ function sources(folder, name) {
   return files.sort((a, b) => (b === `${name}.cpp`) - (a === `${name}.cpp`) || a.localeCompare(b));
 }
 
-function view(name) {
+// The terminal, its controls and the state of the program; the page's script brings it to life.
+function console_(name) {
+  return `      <div class="consola" data-estado="cargando">
+        <div class="terminal" role="region" aria-label="La terminal de ${name}"></div>
+        <div class="mandos">
+          <button type="button" data-accion="reiniciar" disabled>Ejecutar de nuevo</button>
+          <button type="button" data-accion="fin-entrada" disabled>Fin de la entrada (Ctrl-D)</button>
+        </div>
+        <p class="estado" aria-live="polite">Cargando el programa…</p>
+      </div>`;
+}
+
+// The guide and the sources, in tabs as the WAI-ARIA tabs pattern has them.
+function texts(name) {
   const folder = join(values.root, name);
   const tabs = [];
   let guideFile = null;
@@ -72,44 +92,91 @@ function view(name) {
   }
   for (const file of sources(folder, name)) {
     const code = readFileSync(join(folder, file), "utf8");
-    tabs.push({
-      label: `<code>${escape(file)}</code>`,
-      body: `<pre><code class="hljs">${highlighted(code)}</code></pre>`,
-    });
+    // The code box takes the focus itself: Tab goes from the tab straight to it.
+    tabs.push({ label: `<code>${escape(file)}</code>`, body: codeBox(highlighted(code)), focusable: true });
   }
-  const id = (i) => `${name}-panel-${i}`;
-  return `      <section class="programa" id="programa-${name}" hidden>
-        <h2><code>${name}</code></h2>
-        <p>Enseña ${TEACHES[name] ?? ""}</p>
-        <div class="lado-a-lado">
-          <div class="consola" data-estado="cargando">
-            <div class="terminal"></div>
-            <p class="estado" aria-live="polite">Cargando el programa…</p>
-            <button class="de-nuevo" type="button" hidden>Ejecutar de nuevo</button>
-          </div>
-          <div class="textos">
-            <div role="tablist">
-${tabs.map((tab, i) => `              <button role="tab" aria-controls="${id(i)}" aria-selected="${i === 0}">${tab.label}</button>`).join("\n")}
-            </div>
-${tabs.map((tab, i) => `            <div role="tabpanel" id="${id(i)}"${i ? " hidden" : ""}>${tab.body}</div>`).join("\n")}
-          </div>
+  const tab = (i) => `${name}-pestana-${i}`;
+  const panel = (i) => `${name}-panel-${i}`;
+  return `      <div class="textos">
+        <div role="tablist" aria-label="La guía y el código de ${name}">
+${tabs.map((t, i) => `          <button type="button" role="tab" id="${tab(i)}" aria-controls="${panel(i)}" aria-selected="${i === 0}" tabindex="${i ? -1 : 0}">${t.label}</button>`).join("\n")}
         </div>
-      </section>`;
+${tabs.map((t, i) => `        <div role="tabpanel" id="${panel(i)}" aria-labelledby="${tab(i)}"${t.focusable ? "" : ' tabindex="0"'}${i ? " hidden" : ""}>${t.body}</div>`).join("\n")}
+      </div>`;
+}
+
+const TITLE = "Ejemplos de consola en C++";
+const template = readFileSync(join(here, "src", "index.html"), "utf8");
+const page = (fields) => template.replace(/\{\{(\w+)\}\}/g, (_, field) => fields[field]);
+
+// One page per program, with only that program's guide and sources. Its .wasm is asked for at
+// once, beside the page's scripts, so that it is compiled by the time the terminal is ready; the
+// terminal's script, the largest and the slowest to take in, is asked for first.
+function programPage(name) {
+  const modules = ["vendor/addon-fit.mjs", "page.js", "console.js", "wasi.js", "tabs.js"];
+  return page({
+    titulo: `${name}: ${TITLE}`,
+    cabeza: [
+      `    <link rel="modulepreload" href="vendor/xterm.mjs" />`,
+      `    <link rel="preload" href="programas/${name}.wasm" as="fetch" type="application/wasm" crossorigin />`,
+      ...modules.map((file) => `    <link rel="modulepreload" href="${file}" />`),
+      `    <link rel="stylesheet" href="vendor/xterm.css" />`,
+    ].join("\n"),
+    cuerpo: `    <header><a href="index.html">${TITLE}</a></header>
+    <main class="programa" data-programa="${name}">
+      <h1><code>${name}</code></h1>
+      <p>Enseña ${TEACHES[name] ?? ""}</p>
+      <div class="lado-a-lado">
+${console_(name)}
+        <!-- The terminal starts as soon as the script is there, while the rest is still read. -->
+        <script type="module" async src="page.js"></script>
+${texts(name)}
+      </div>
+    </main>`,
+  });
+}
+
+// The chooser. The address index.html?programa=NAME, from before each program had a page of
+// its own, leads to that page.
+function chooserPage() {
+  const choices = programs
+    .map((name) => `          <li><a href="${name}.html"><code>${name}</code></a>: enseña ${TEACHES[name] ?? ""}</li>`)
+    .join("\n");
+  return page({
+    titulo: TITLE,
+    cabeza: `    <script>
+      const programa = new URLSearchParams(location.search).get("programa");
+      if (${JSON.stringify(programs)}.includes(programa)) location.replace(\`\${programa}.html\`);
+    </script>`,
+    cuerpo: `    <header><h1><a href="index.html">${TITLE}</a></h1></header>
+    <main>
+      <section id="eleccion">
+        <p>
+          Tres programas pequeños, cada uno un ejemplo resuelto de una técnica de C++. Elige uno:
+          verás su guía y su código al lado de una terminal donde se ejecuta el programa de verdad,
+          sin instalar nada.
+        </p>
+        <ul class="programas">
+${choices}
+        </ul>
+      </section>
+    </main>`,
+  });
 }
 
 const out = values.out;
 for (const made of ["fuentes", "vendor"]) rmSync(join(out, made), { recursive: true, force: true });
 mkdirSync(join(out, "vendor"), { recursive: true });
-for (const file of ["page.js", "console.js", "wasi.js", "estilo.css"]) {
+for (const file of ["page.js", "console.js", "wasi.js", "tabs.js", "estilo.css"]) {
   cpSync(join(here, "src", file), join(out, file));
 }
 const xterm = join(here, "node_modules", "@xterm", "xterm");
 cpSync(join(xterm, "lib", "xterm.mjs"), join(out, "vendor", "xterm.mjs"));
 cpSync(join(xterm, "css", "xterm.css"), join(out, "vendor", "xterm.css"));
 cpSync(join(xterm, "LICENSE"), join(out, "vendor", "LICENSE.xterm"));
-const highlight = join(here, "node_modules", "highlight.js");
-cpSync(join(highlight, "styles", "github.css"), join(out, "vendor", "highlight.css"));
-cpSync(join(highlight, "LICENSE"), join(out, "vendor", "LICENSE.highlight.js"));
+const fit = join(here, "node_modules", "@xterm", "addon-fit");
+cpSync(join(fit, "lib", "addon-fit.mjs"), join(out, "vendor", "addon-fit.mjs"));
+cpSync(join(fit, "LICENSE"), join(out, "vendor", "LICENSE.addon-fit"));
 
 for (const name of programs) {
   // The files that the guide links to: the sources and the exercises' solutions.
@@ -117,13 +184,7 @@ for (const name of programs) {
     recursive: true,
     filter: (path) => !/(README\.md|CMakeLists\.txt)$/.test(path),
   });
+  writeFileSync(join(out, `${name}.html`), programPage(name));
 }
-
-const choices = programs
-  .map((name) => `          <li><a href="?programa=${name}"><code>${name}</code></a>: enseña ${TEACHES[name] ?? ""}</li>`)
-  .join("\n");
-const page = readFileSync(join(here, "src", "index.html"), "utf8")
-  .replace("{{eleccion}}", choices)
-  .replace("{{programas}}", programs.map(view).join("\n"));
-writeFileSync(join(out, "index.html"), page);
+writeFileSync(join(out, "index.html"), chooserPage());
 console.log(`site written to ${out}`);

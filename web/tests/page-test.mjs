@@ -3,20 +3,22 @@
 //   node page-test.mjs --site DIR --root REPOSITORY --shots DIR --wasi RUNNER PROGRAM
 //   node page-test.mjs --site DIR --root REPOSITORY choice
 //
-// For PROGRAM: open index.html?programa=PROGRAM and, with no click, type the dialogue that the
+// For PROGRAM: open index.html?programa=PROGRAM (which leads to PROGRAM.html), click the
+// terminal and type the dialogue that the
 // program's guide shows, key by key, whenever the page says that the program waits; the
 // terminal must then show that dialogue, and the page the exit status 0. "Ejecutar de nuevo"
 // must start a new run at the first prompt, where Ctrl-D ends the input: the screen must then be
 // what the same .wasm writes under Node's WASI (RUNNER) for an empty input. The browser's
 // console must show no error and the page must ask nothing of another origin. A screenshot of
 // the dialogue goes to DIR/PROGRAM.png.
-// choice: the plain index.html offers every program, each with what it teaches.
-import { execFileSync } from "node:child_process";
-import { mkdirSync, readFileSync } from "node:fs";
+// choice: the plain index.html offers every program, each with what it teaches, on a page of
+// its own.
+import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import { parseArgs } from "node:util";
-import { marked } from "marked";
 import { launchChromium, serveSite } from "./site-browser.mjs";
+import { nextStep, screenText, terminalColumns, untilEnded } from "./terminal-screen.mjs";
+import { answerAt, followDialogue, guideDialogue, programOutput, screenDifference } from "./dialogue.mjs";
 
 const { values, positionals } = parseArgs({
   options: {
@@ -29,149 +31,16 @@ const { values, positionals } = parseArgs({
 });
 const [program] = positionals;
 const PROGRAMS = ["ciclorep", "filsum", "radimet"];
-// On the page there is no window to keep open: filsum ends without its console's wait.
-const CONSOLE_WAIT = "Presione una tecla para continuar . . .";
-const TIMEOUT = 30000;
 
 const problems = [];
 const fail = (message) => problems.push(message);
 
-function expandTabs(line) {
-  let out = "";
-  for (const char of line) out += char === "\t" ? " ".repeat(8 - (out.length % 8)) : char;
-  return out;
-}
-const COLUMNS = 80; // the terminal's width, as the page sets it
-const visible = (line) => expandTabs(line).trimEnd();
-// The lines a terminal shows for a text: a line longer than the terminal goes on the next row.
-const screenLines = (text) =>
-  text
-    .trimEnd()
-    .split("\n")
-    .flatMap((line) => expandTabs(line).match(new RegExp(`.{1,${COLUMNS}}`, "g")) ?? [""])
-    .map((line) => line.trimEnd());
-
-// The dialogue block of the program's guide, as it shows on the page.
-function guideDialogue(name) {
-  const tokens = marked.lexer(readFileSync(join(values.root, name, "README.md"), "utf8"));
-  const at = tokens.findIndex(
-    (token, i) => token.type === "html" && token.text.trim() === `<!-- dialogo: ${name} -->` &&
-      tokens[i + 1]?.type === "code",
-  );
-  if (at < 0) throw new Error(`${name}/README.md shows no dialogue of ${name}`);
-  return tokens[at + 1].text.split("\n").filter((line) => line.trimEnd() !== CONSOLE_WAIT).join("\n");
-}
-
-// What the person typed at this point of the dialogue: the rest of the screen's current line,
-// or null when the dialogue is over.
-function answerAt(dialogue, screen) {
-  const want = dialogue.trimEnd().split("\n");
-  const got = screen.split("\n");
-  const partial = got.pop();
-  for (let i = 0; i < got.length; i++) {
-    if (visible(got[i]) !== visible(want[i] ?? "")) {
-      throw new Error(`line ${i + 1}: expected ${JSON.stringify(want[i])}, saw ${JSON.stringify(got[i])}`);
-    }
-  }
-  if (got.length >= want.length) {
-    if (!partial.trim()) return null;
-    throw new Error(`the dialogue is over, but the program writes ${JSON.stringify(partial)} and waits`);
-  }
-  const line = want[got.length];
-  if (line.startsWith(partial)) return line.slice(partial.length);
-  if (partial.trimEnd() === line) return "";
-  throw new Error(`line ${got.length + 1}: expected ${JSON.stringify(line)}, but the program waits after ${JSON.stringify(partial)}`);
-}
-
-// Waits until the program waits for input again (after `seen` waits) or has ended.
-async function nextStep(page, seen) {
-  const state = page.locator(".programa:not([hidden]) .consola");
-  await page.waitForFunction(
-    (seen) => {
-      const console_ = document.querySelector(".programa:not([hidden]) .consola");
-      return console_.dataset.estado === "terminado" ||
-        (console_.dataset.estado === "esperando" && Number(console_.dataset.esperas) > seen);
-    },
-    seen,
-    { timeout: TIMEOUT },
-  );
-  return {
-    ended: (await state.getAttribute("data-estado")) === "terminado",
-    waits: Number((await state.getAttribute("data-esperas")) ?? 0),
-  };
-}
-
-// Types the dialogue's answers whenever the program waits; returns them (null for Ctrl-D). The
-// first answer starts with a wrong key taken back with Backspace, as a person may type it.
-async function followDialogue(page, dialogue) {
-  const answers = [];
-  let step = await nextStep(page, 0);
-  while (!step.ended) {
-    const answer = answerAt(dialogue, await screenText(page));
-    answers.push(answer);
-    if (answer === null) {
-      await page.keyboard.press("Control+d");
-    } else {
-      if (answers.length === 1) {
-        await page.keyboard.type("9");
-        await page.keyboard.press("Backspace");
-      }
-      await page.keyboard.type(answer, { delay: 5 });
-      await page.keyboard.press("Enter");
-    }
-    step = await nextStep(page, step.waits);
-  }
-  return answers;
-}
-
-const untilEnded = (page) =>
-  page.waitForFunction(
-    () => document.querySelector(".programa:not([hidden]) .consola").dataset.estado === "terminado",
-    null,
-    { timeout: TIMEOUT },
-  );
-
 // What the same .wasm writes under Node's WASI for this input.
-function underNode(input) {
-  const wasm = join(values.site, "programas", `${program}.wasm`);
-  return execFileSync(process.execPath, ["--no-warnings", values.wasi, wasm], { input, encoding: "utf8" });
-}
+const underNode = (input) => programOutput(values.site, values.wasi, program, input);
 
-// The whole screen as a person reads it: every row up to the last one with text, and the
-// cursor's row up to the cursor, so that a prompt's last blank is there.
-async function screenText(page) {
-  // The terminal draws on the next animation frame: let two pass before reading it.
-  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
-  const { lines, cursor, column } = await page.evaluate(() => {
-    const rows = [...document.querySelectorAll(".programa:not([hidden]) .xterm-rows > div")];
-    const cursor = rows.findIndex((row) => row.querySelector(".xterm-cursor"));
-    let column = -1;
-    if (cursor >= 0) {
-      const walker = document.createTreeWalker(rows[cursor], NodeFilter.SHOW_TEXT);
-      const mark = rows[cursor].querySelector(".xterm-cursor");
-      column = 0;
-      while (walker.nextNode() && !mark.contains(walker.currentNode)) {
-        column += walker.currentNode.textContent.length;
-      }
-    }
-    return { lines: rows.map((row) => row.textContent.replace(/\u00a0/g, " ")), cursor, column };
-  });
-  const last = Math.max(cursor, lines.findLastIndex((line) => line.trim() !== ""));
-  const shown = lines.slice(0, last + 1).map((line) => line.trimEnd());
-  if (cursor >= 0 && cursor === last) shown[cursor] = lines[cursor].slice(0, column);
-  return shown.join("\n");
-}
-
-function compare(what, expected, actual) {
-  const want = screenLines(expected);
-  const got = screenLines(actual);
-  const length = Math.max(want.length, got.length);
-  for (let i = 0; i < length; i++) {
-    if (want[i] !== got[i]) {
-      fail(`${what}: line ${i + 1}: expected ${JSON.stringify(want[i])}, got ${JSON.stringify(got[i])}\nscreen:\n${actual}`);
-      return;
-    }
-  }
+function compare(what, expected, actual, columns) {
+  const difference = screenDifference(expected, actual, columns);
+  if (difference) fail(`${what}: ${difference}`);
 }
 
 async function statusText(page) {
@@ -197,7 +66,7 @@ async function main() {
       await page.goto(`${origin}/index.html`);
       const choices = await page.locator("#eleccion li").allTextContents();
       for (const name of PROGRAMS) {
-        const link = page.locator(`#eleccion a[href="?programa=${name}"]`);
+        const link = page.locator(`#eleccion a[href="${name}.html"]`);
         if ((await link.count()) !== 1) fail(`index.html offers no link to ${name}`);
         const sentence = choices.find((choice) => choice.startsWith(name));
         if (!sentence || !sentence.includes("enseña")) fail(`index.html says nothing of what ${name} teaches`);
@@ -207,21 +76,23 @@ async function main() {
     }
 
     await page.goto(`${origin}/index.html?programa=${program}`);
-    const dialogue = guideDialogue(program);
+    if (!page.url().endsWith(`/${program}.html`)) fail(`index.html?programa=${program} leads to ${page.url()}`);
+    await page.locator(".programa .xterm").click();
+    const dialogue = guideDialogue(values.root, program);
     let answers = [];
     try {
       answers = await followDialogue(page, dialogue);
     } catch (error) {
       fail(`the page leaves the dialogue: ${error.message}\nscreen:\n${await screenText(page)}`);
     }
-    compare("the dialogue", dialogue, await screenText(page));
+    compare("the dialogue", dialogue, await screenText(page), await terminalColumns(page));
     const ended = await statusText(page);
     if (ended !== "El programa terminó con el estado 0.") fail(`at the end the page says: ${ended}`);
     mkdirSync(values.shots, { recursive: true });
     await page.screenshot({ path: join(values.shots, `${program}.png`), fullPage: true });
 
     // A new run shows the first prompt again; Ctrl-D there ends the input.
-    await page.getByRole("button", { name: "Ejecutar de nuevo" }).click();
+    await page.click(`[data-accion="reiniciar"]`);
     await nextStep(page, 0);
     const first = await screenText(page);
     try {
@@ -231,13 +102,13 @@ async function main() {
     }
     await page.keyboard.press("Control+d");
     await untilEnded(page);
-    compare("Ctrl-D at the first prompt", underNode(""), await screenText(page));
+    compare("Ctrl-D at the first prompt", underNode(""), await screenText(page), await terminalColumns(page));
     const status = await statusText(page);
     if (status !== "El programa terminó con el estado 0.") fail(`after Ctrl-D the page says: ${status}`);
 
     // The answers typed ahead, pasted at once at the first prompt: the terminal echoes them at
     // once, and the program takes them one by one, as on a console.
-    await page.getByRole("button", { name: "Ejecutar de nuevo" }).click();
+    await page.click(`[data-accion="reiniciar"]`);
     await nextStep(page, 0);
     const lines = answers.filter((answer) => answer !== null);
     const prompt = await screenText(page);
@@ -253,7 +124,7 @@ async function main() {
     const output = underNode(lines.map((line) => `${line}\n`).join(""));
     if (!output.startsWith(prompt)) fail(`the first prompt ${JSON.stringify(prompt)} is not how the program starts`);
     const typedAhead = prompt + lines.map((line) => `${line}\n`).join("") + output.slice(prompt.length);
-    compare("answers typed ahead", typedAhead, await screenText(page));
+    compare("answers typed ahead", typedAhead, await screenText(page), await terminalColumns(page));
   } finally {
     await browser.close();
     served.stop();

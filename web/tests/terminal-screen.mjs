@@ -1,0 +1,79 @@
+// What the page's tests read of the terminal, as a person sees it: the screen's text, its
+// width in columns, and the state that the page shows of the program.
+export const TIMEOUT = 30000;
+
+export function expandTabs(line) {
+  let out = "";
+  for (const char of line) out += char === "\t" ? " ".repeat(8 - (out.length % 8)) : char;
+  return out;
+}
+export const visible = (line) => expandTabs(line).trimEnd();
+// The lines a terminal of `columns` shows for a text: a longer line goes on the next row.
+export const screenLines = (text, columns) =>
+  text
+    .trimEnd()
+    .split("\n")
+    .flatMap((line) => expandTabs(line).match(new RegExp(`.{1,${columns}}`, "g")) ?? [""])
+    .map((line) => line.trimEnd());
+
+// Waits until the program waits for input again (after `seen` waits) or has ended.
+export async function nextStep(page, seen) {
+  const state = page.locator(".programa:not([hidden]) .consola");
+  await page.waitForFunction(
+    (seen) => {
+      const console_ = document.querySelector(".programa:not([hidden]) .consola");
+      return console_.dataset.estado === "terminado" ||
+        (console_.dataset.estado === "esperando" && Number(console_.dataset.esperas) > seen);
+    },
+    seen,
+    { timeout: TIMEOUT },
+  );
+  return {
+    ended: (await state.getAttribute("data-estado")) === "terminado",
+    waits: Number((await state.getAttribute("data-esperas")) ?? 0),
+  };
+}
+
+export const untilEnded = (page) =>
+  page.waitForFunction(
+    () => document.querySelector(".programa:not([hidden]) .consola").dataset.estado === "terminado",
+    null,
+    { timeout: TIMEOUT },
+  );
+
+// The whole screen as a person reads it: every row up to the last one with text, and the
+// cursor's row up to the cursor, so that a prompt's last blank is there.
+export async function screenText(page) {
+  // The terminal draws on the next animation frame: let two pass before reading it.
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  const { lines, cursor, column } = await page.evaluate(() => {
+    const rows = [...document.querySelectorAll(".programa:not([hidden]) .xterm-rows > div")];
+    const cursor = rows.findIndex((row) => row.querySelector(".xterm-cursor"));
+    let column = -1;
+    if (cursor >= 0) {
+      const walker = document.createTreeWalker(rows[cursor], NodeFilter.SHOW_TEXT);
+      const mark = rows[cursor].querySelector(".xterm-cursor");
+      column = 0;
+      while (walker.nextNode() && !mark.contains(walker.currentNode)) {
+        column += walker.currentNode.textContent.length;
+      }
+    }
+    return { lines: rows.map((row) => row.textContent.replace(/\u00a0/g, " ")), cursor, column };
+  });
+  const last = Math.max(cursor, lines.findLastIndex((line) => line.trim() !== ""));
+  const shown = lines.slice(0, last + 1).map((line) => line.trimEnd());
+  if (cursor >= 0 && cursor === last) shown[cursor] = lines[cursor].slice(0, column);
+  return shown.join("\n");
+}
+
+
+// The terminal's width in columns: the width of its screen over that of one cell, as the
+// widest run of text on it shows.
+export async function terminalColumns(page) {
+  return page.evaluate(() => {
+    const screen = document.querySelector(".programa .xterm-screen").getBoundingClientRect();
+    const runs = [...document.querySelectorAll(".programa .xterm-rows span")].filter((span) => span.textContent.length);
+    const widest = runs.reduce((a, b) => (b.textContent.length > a.textContent.length ? b : a));
+    return Math.round(screen.width / (widest.getBoundingClientRect().width / widest.textContent.length));
+  });
+}
