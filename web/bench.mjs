@@ -47,10 +47,11 @@ await (await warmUp.newPage()).goto(`${served.origin}/index.html`);
 await warmUp.close();
 console.log(`\n| program | first prompt after opening the page (median of ${values.runs}) | layout shift |\n|---|---|---|`);
 const median = (list) => list.sort((a, b) => a - b)[list.length >> 1];
-for (const name of programs) {
-  const times = [];
-  const shifts = [];
-  for (let run = 0; run < Number(values.runs); run++) {
+// The programs take turns, so that a machine busier for a while weighs on each alike.
+const times = Object.fromEntries(programs.map((name) => [name, []]));
+const shifts = Object.fromEntries(programs.map((name) => [name, []]));
+for (let run = 0; run < Number(values.runs); run++) {
+  for (const name of programs) {
     const context = await browser.newContext();
     const page = await context.newPage();
     await page.goto(`${served.origin}/${name}.html`);
@@ -59,8 +60,8 @@ for (const name of programs) {
       null,
       { timeout: 30000 },
     );
-    times.push(await page.evaluate(() => performance.getEntriesByName("primera-espera")[0].startTime));
-    shifts.push(await page.evaluate(() => new Promise((done) => {
+    times[name].push(await page.evaluate(() => performance.getEntriesByName("primera-espera")[0].startTime));
+    shifts[name].push(await page.evaluate(() => new Promise((done) => {
       let sum = 0;
       new PerformanceObserver((list) => {
         for (const shift of list.getEntries()) if (!shift.hadRecentInput) sum += shift.value;
@@ -69,7 +70,9 @@ for (const name of programs) {
     })));
     await context.close();
   }
-  console.log(`| ${name} | ${Math.round(median(times))} ms | ${median(shifts).toFixed(3)} |`);
+}
+for (const name of programs) {
+  console.log(`| ${name} | ${Math.round(median(times[name]))} ms | ${median(shifts[name]).toFixed(3)} |`);
 }
 await browser.close();
 served.stop();
