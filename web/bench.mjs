@@ -32,10 +32,16 @@ for (const name of programs) {
   const wasm = join(site, "programas", `${name}.wasm`);
   console.log(`| programas/${name}.wasm | ${kb(statSync(wasm).size)} | ${kb(gzipped(wasm))} |`);
 }
-const all = files(site);
-const raw = all.reduce((sum, file) => sum + statSync(file).size, 0);
-const compressed = all.reduce((sum, file) => sum + gzipped(file), 0);
-console.log(`| the whole site (${all.length} files, each gzipped) | ${kb(raw)} | ${kb(compressed)} |`);
+// The page's compiler is fetched only when a learner first compiles: it is counted apart.
+const compiler = join(site, "compilador");
+const all = files(site).filter((file) => !file.startsWith(compiler));
+const sizes = (list) => [
+  kb(list.reduce((sum, file) => sum + statSync(file).size, 0)),
+  kb(list.reduce((sum, file) => sum + gzipped(file), 0)),
+];
+console.log(`| the site but compilador/ (${all.length} files, each gzipped) | ${sizes(all).join(" | ")} |`);
+const compilerFiles = files(compiler);
+console.log(`| compilador/ (${compilerFiles.length} files, each gzipped) | ${sizes(compilerFiles).join(" | ")} |`);
 const biggest = all.sort((a, b) => gzipped(b) - gzipped(a)).slice(0, 3);
 console.log(`\nlargest compressed: ${biggest.map((f) => `${relative(site, f)} ${kb(gzipped(f))}`).join(", ")}`);
 

@@ -16,7 +16,7 @@ const MIN_COLUMNS = 40;
 const STATUS = {
   running: "El programa está en marcha.",
   waiting:
-    "El programa espera tu respuesta: escribe en la terminal y pulsa Enter para enviar la línea. " +
+    "El programa espera tu respuesta: escribe en la terminal y presiona Enter para enviar la línea. " +
     "«Fin de la entrada» (Ctrl\u2011D) termina la entrada y «Ejecutar de nuevo» empieza otra vez.",
 };
 
