@@ -95,6 +95,7 @@ function texts(name) {
     // The code box takes the focus itself: Tab goes from the tab straight to it.
     tabs.push({ label: `<code>${escape(file)}</code>`, body: codeBox(highlighted(code)), focusable: true });
   }
+  if (guideFile) tabs.push({ label: "Practicar", body: practice(name, guideFile) });
   const tab = (i) => `${name}-pestana-${i}`;
   const panel = (i) => `${name}-panel-${i}`;
   return `      <div class="textos">
@@ -103,6 +104,57 @@ ${tabs.map((t, i) => `          <button type="button" role="tab" id="${tab(i)}" 
         </div>
 ${tabs.map((t, i) => `        <div role="tabpanel" id="${panel(i)}" aria-labelledby="${tab(i)}"${t.focusable ? "" : ' tabindex="0"'}${i ? " hidden" : ""}>${t.body}</div>`).join("\n")}
       </div>`;
+}
+
+// The exercises of a guide: each "### N. `name`: title" heading, and its statement with the
+// dialogue that the changed program shows, without the hint and the solution that follow.
+function exercises(markdown) {
+  const found = [];
+  const heading = /^### \d+\. `([a-z0-9-]+)`: (.*)$/gm;
+  for (const match of markdown.matchAll(heading)) {
+    const rest = markdown.slice(match.index + match[0].length);
+    const end = rest.search(/^Pista|^Fíjate|Solución:|^#{1,3} /m);
+    found.push({ name: match[1], title: match[2], statement: end < 0 ? rest : rest.slice(0, end) });
+  }
+  return found;
+}
+
+// The practice tab: the program's own files in editors (the page's workshop brings them to
+// life), the controls, the compiler's messages, and the guide's exercises with a check each.
+function practice(name, markdown) {
+  const folder = join(values.root, name);
+  const inline = new Marked();
+  const files = sources(folder, name)
+    .map((file) => `          <section class="archivo" data-archivo="${escape(file)}">
+            <h3 id="${name}-archivo-${escape(file.replace(".", "-"))}"><code>${escape(file)}</code></h3>
+            <div class="editor"></div>
+          </section>`)
+    .join("\n");
+  const checks = exercises(markdown)
+    .map(({ name: exercise, title, statement }) => `          <section class="ejercicio">
+            <h4><code>${exercise}</code>: ${inline.parseInline(title)}</h4>
+            ${guide(name, statement)}
+            <button type="button" data-accion="comprobar" data-ejercicio="${exercise}">Comprobar</button>
+            <div class="resultado" data-resultado="${exercise}" aria-live="polite"></div>
+          </section>`)
+    .join("\n");
+  return `<div class="practica" data-practica="${name}">
+          <p>Aquí puedes cambiar el programa sin instalar nada: edita sus archivos, compila y
+          ejecuta el programa en la terminal, o comprueba un ejercicio. Lo que escribes se guarda
+          en este navegador. La primera compilación tarda más: antes hay que traer el
+          compilador.</p>
+          <div class="mandos">
+            <button type="button" data-accion="compilar">Compilar y ejecutar</button>
+            <button type="button" data-accion="restablecer">Restablecer</button>
+            <button type="button" data-accion="descargar">Descargar</button>
+          </div>
+          <p class="progreso" aria-live="polite"></p>
+${files}
+          <h3>Mensajes del compilador</h3>
+          <ul class="diagnosticos" data-diagnosticos aria-live="polite"><li>Todavía no has compilado.</li></ul>
+          <h3>Ejercicios</h3>
+${checks}
+        </div>`;
 }
 
 const TITLE = "Ejemplos de consola en C++";
@@ -117,6 +169,7 @@ function programPage(name) {
   return page({
     titulo: `${name}: ${TITLE}`,
     cabeza: [
+      `    <script type="importmap">${JSON.stringify({ imports: importMap })}</script>`,
       `    <link rel="modulepreload" href="vendor/xterm.mjs" />`,
       `    <link rel="preload" href="programas/${name}.wasm" as="fetch" type="application/wasm" crossorigin />`,
       ...modules.map((file) => `    <link rel="modulepreload" href="${file}" />`),
@@ -130,6 +183,7 @@ function programPage(name) {
 ${console_(name)}
         <!-- The terminal starts as soon as the script is there, while the rest is still read. -->
         <script type="module" async src="page.js"></script>
+        <script type="module" async src="taller-pagina.js"></script>
 ${texts(name)}
       </div>
     </main>`,
@@ -164,11 +218,32 @@ ${choices}
   });
 }
 
+// The editor's packages, each one ES module, and the import map that names them for the browser.
+const EDITOR = [
+  "codemirror", "@codemirror/state", "@codemirror/view", "@codemirror/language",
+  "@codemirror/commands", "@codemirror/search", "@codemirror/autocomplete", "@codemirror/lint",
+  "@codemirror/lang-cpp", "@codemirror/streamparser", "@lezer/common", "@lezer/highlight",
+  "@lezer/lr", "@lezer/cpp", "style-mod", "w3c-keyname", "crelt", "@marijn/find-cluster-break",
+];
+const importMap = {};
+
 const out = values.out;
 for (const made of ["fuentes", "vendor"]) rmSync(join(out, made), { recursive: true, force: true });
 mkdirSync(join(out, "vendor"), { recursive: true });
-for (const file of ["page.js", "console.js", "wasi.js", "tabs.js", "estilo.css"]) {
-  cpSync(join(here, "src", file), join(out, file));
+for (const file of readdirSync(join(here, "src"))) {
+  if (file !== "index.html") cpSync(join(here, "src", file), join(out, file));
+}
+// The editor, CodeMirror 6, as the ES modules that npm has, named in the pages' import map.
+for (const module of EDITOR) {
+  const folder = join(here, "node_modules", module);
+  const manifest = JSON.parse(readFileSync(join(folder, "package.json"), "utf8"));
+  const file = `vendor/editor/${module.replace("/", "__")}.js`;
+  mkdirSync(join(out, "vendor", "editor"), { recursive: true });
+  cpSync(join(folder, manifest.module ?? manifest.main), join(out, file));
+  for (const licence of readdirSync(folder).filter((name) => /^licen[cs]e/i.test(name))) {
+    cpSync(join(folder, licence), join(out, "vendor", "editor", `${licence}.${module.replace("/", "__")}`));
+  }
+  importMap[module] = `./${file}`;
 }
 const xterm = join(here, "node_modules", "@xterm", "xterm");
 cpSync(join(xterm, "lib", "xterm.mjs"), join(out, "vendor", "xterm.mjs"));

@@ -7,6 +7,7 @@
 // puts the keyboard in it; Tab, Shift+Tab and Esc take it out again.
 import { Cancelled, InputQueue, lineDiscipline } from "./console.js";
 import { run } from "./wasi.js";
+import { runCompiled } from "./ejecutar.js";
 import { tabs } from "./tabs.js";
 
 // Below this the terminal keeps its columns and scrolls sideways inside its box.
@@ -70,13 +71,24 @@ async function start(box, name) {
   resize();
   new ResizeObserver(() => requestAnimationFrame(resize)).observe(screen);
 
+  // What a run runs: the prebuilt program, or the learner's once the practice tab has compiled
+  // it (the event "compilado").
+  let program = (options) => module.then((prebuilt) => run(prebuilt, options));
+  box.addEventListener("compilado", ({ detail }) => {
+    program = (options) => runCompiled(detail.module, options);
+    once();
+    terminal.focus();
+  });
+
   // One run at a time: a new one cancels the one before, whose state and output no longer count.
   let current = null;
   async function once() {
     const input = new InputQueue();
     const me = { input };
+    me.stopped = new Promise((resolve) => (me.stop = resolve));
     current?.input.cancel();
     current?.console.stop();
+    current?.stop();
     current = me;
     terminal.write("\x1bc"); // a clean screen, after anything the run before left to show
     const console_ = lineDiscipline(terminal, input);
@@ -95,8 +107,9 @@ async function start(box, name) {
     box.dataset.estado = "ejecutando";
     status.textContent = STATUS.running;
     try {
-      const exitStatus = await run(await module, {
+      const exitStatus = await program({
         input,
+        stopped: me.stopped,
         write: (fd, text) => current === me && console_.write(text),
         waiting: (yes) => {
           if (yes && !performance.getEntriesByName("primera-espera").length) {

@@ -1,0 +1,171 @@
+// Tests the practice tab of a program's page in headless Chromium, as a learner uses it: the
+// program as it is fails an exercise's check with the Spanish report, the solution typed into
+// the editor passes it, a syntax error shows a message with its file and line, an endless loop
+// is judged within a few seconds per case while the page stays responsive, the text survives a
+// reload, "Restablecer" brings back the original, a compiled program runs in the terminal, and
+// nothing under compilador/ is asked for before the first compile.
+//
+//   node practica-test.mjs --site DIR --root REPOSITORY PROGRAM EXERCISE
+import { execFileSync } from "node:child_process";
+import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { parseArgs } from "node:util";
+import { launchChromium, serveSite } from "./site-browser.mjs";
+import { screenText } from "./terminal-screen.mjs";
+
+const { values, positionals } = parseArgs({
+  options: { site: { type: "string" }, root: { type: "string" } },
+  allowPositionals: true,
+});
+const [program, exercise] = positionals;
+const CHECK = `[data-accion="comprobar"][data-ejercicio="${exercise}"]`;
+const RESULT = `[data-resultado="${exercise}"]`;
+const MESSAGES = "[data-diagnosticos]";
+const problems = [];
+const fail = (message) => problems.push(message);
+
+/** The program's files with the exercise's solution applied, as git applies it. */
+function solvedFiles() {
+  const scratch = mkdtempSync(join(tmpdir(), "practica-"));
+  try {
+    cpSync(join(values.root, program), join(scratch, program), { recursive: true });
+    execFileSync("git", ["apply", join(values.root, program, "soluciones", `${exercise}.patch`)], { cwd: scratch });
+    return Object.fromEntries(
+      readdirSync(join(scratch, program))
+        .filter((file) => /\.(cpp|h)$/.test(file))
+        .map((file) => [file, readFileSync(join(scratch, program, file), "utf8")]),
+    );
+  } finally {
+    rmSync(scratch, { recursive: true, force: true });
+  }
+}
+const original = (file) => readFileSync(join(values.root, program, file), "utf8");
+
+// What the editor holds, as the page keeps it for the learner.
+const kept = (page, file) => page.evaluate((key) => localStorage.getItem(key), `practica:${program}:${file}`);
+
+/** Replaces a file's whole text in its editor, as a learner's select-all and paste would. */
+async function write(page, file, text) {
+  await page.locator(`[data-archivo="${file}"] .cm-content`).click();
+  await page.keyboard.press("Control+a");
+  await page.keyboard.insertText(text);
+  if ((await kept(page, file)) !== text) fail(`${file}: the editor does not hold the text written into it`);
+}
+
+async function checkResult(page, what, wanted, seconds) {
+  const started = Date.now();
+  await page.click(CHECK);
+  const state = await page.locator(RESULT).getAttribute("data-estado");
+  if (state !== "ejecutando") fail(`${what}: the result is ${state} right after the click, not ejecutando`);
+  await page.waitForSelector(`${RESULT}[data-estado="bien"], ${RESULT}[data-estado="mal"]`, { timeout: seconds * 1000 });
+  const got = await page.locator(RESULT).getAttribute("data-estado");
+  if (got !== wanted) fail(`${what}: the check says ${got}, not ${wanted}:\n${await page.locator(RESULT).innerText()}`);
+  return { text: await page.locator(RESULT).innerText(), seconds: (Date.now() - started) / 1000 };
+}
+
+// The longest time that a script of the page waited for its turn while `action` ran.
+async function longestStall(page, action) {
+  await page.evaluate(() => {
+    window.stalls = { last: performance.now(), longest: 0 };
+    window.stallTimer = setInterval(() => {
+      const now = performance.now();
+      window.stalls.longest = Math.max(window.stalls.longest, now - window.stalls.last);
+      window.stalls.last = now;
+    }, 20);
+  });
+  await action();
+  return page.evaluate(() => {
+    clearInterval(window.stallTimer);
+    return window.stalls.longest;
+  });
+}
+
+async function main() {
+  const served = await serveSite(values.site);
+  const browser = await launchChromium();
+  try {
+    const context = await browser.newContext({ viewport: { width: 1366, height: 900 } });
+    const page = await context.newPage();
+    const compilerAsked = [];
+    page.on("request", (request) => {
+      if (request.url().includes("/compilador/")) compilerAsked.push(request.url());
+      if (!request.url().startsWith(served.origin) && !request.url().startsWith("blob:")) {
+        fail(`a request outside the site: ${request.url()}`);
+      }
+    });
+    page.on("pageerror", (error) => fail(`an error in the page: ${error.message}`));
+    page.on("console", (message) => message.type() === "error" && fail(`the console shows an error: ${message.text()}`));
+    page.on("dialog", (dialog) => dialog.accept());
+
+    await page.goto(`${served.origin}/${program}.html`);
+    await page.getByRole("tab", { name: "Practicar" }).click();
+    const main = `${program}.cpp`;
+    await page.locator(`[data-archivo="${main}"] .cm-content`).waitFor();
+    if (compilerAsked.length) fail(`compilador/ asked for before any compile: ${compilerAsked[0]}`);
+
+    // The program as it is: the check fails with the Spanish report.
+    let outcome = await checkResult(page, "the program as it is", "mal", 180);
+    if (!/Pasan \d+ de \d+ casos\./.test(outcome.text) || !outcome.text.includes("No pasa: ")) {
+      fail(`the failed check shows no report:\n${outcome.text}`);
+    }
+    console.log(`first compile and check, the compiler fetched: ${outcome.seconds.toFixed(1)} s`);
+
+    // A syntax error: the message names the file and the line, and leads the editor there.
+    const broken = original(main).replace("return 0;", "return 0");
+    const line = original(main).slice(0, original(main).indexOf("return 0;")).split("\n").length;
+    await write(page, main, broken);
+    await page.click('[data-accion="compilar"]');
+    await page.waitForFunction((selector) => !document.querySelector(selector).textContent.includes("Todavía"), MESSAGES);
+    await page.waitForSelector(`${MESSAGES} button`, { timeout: 60000 });
+    const message = await page.locator(`${MESSAGES} button`).first().innerText();
+    if (!message.startsWith(`${main}, línea ${line}`)) fail(`the syntax error's message is "${message}", not at ${main}, línea ${line}`);
+
+    // The solution typed in passes; the text survives a reload.
+    const solved = Object.fromEntries(Object.entries(solvedFiles()).filter(([file, text]) => text !== original(file)));
+    if (!solved[main]) await write(page, main, original(main)); // undo the syntax error
+    for (const [file, text] of Object.entries(solved)) await write(page, file, text);
+    // The page stays responsive while the worker compiles and the cases run.
+    await page.waitForTimeout(1000); // the editor's highlighting of the new text, done when idle
+    const stall = await longestStall(page, async () => {
+      outcome = await checkResult(page, "the solution", "bien", 60);
+    });
+    console.log(`recompile and check: ${outcome.seconds.toFixed(1)} s; longest stall ${Math.round(stall)} ms`);
+    if (stall > 200) fail(`the page stalled for ${Math.round(stall)} ms while compiling and checking`);
+    await page.reload();
+    for (const [file, text] of Object.entries(solved)) {
+      if ((await kept(page, file)) !== text) fail(`${file}: the learner's text is gone after a reload`);
+    }
+
+    // An endless loop is stopped in each case, and said to be.
+    await page.getByRole("tab", { name: "Practicar" }).click();
+    await write(page, main, original(main).replace(/int main\(\) \{/, "int main() {\n    for (;;) {\n    }"));
+    outcome = await checkResult(page, "an endless loop", "mal", 120);
+    const count = JSON.parse(readFileSync(join(values.site, "compilador", "ejercicios.json"), "utf8"))
+      .ejercicios.find((entry) => entry.nombre === exercise).casos.length;
+    if (!outcome.text.includes("no terminó a tiempo")) fail(`the endless loop is not said to be stopped:\n${outcome.text}`);
+    console.log(`an endless loop in ${count} cases: ${outcome.seconds.toFixed(1)} s, with the compile`);
+    if (outcome.seconds > count * 10) fail(`the endless loop took ${outcome.seconds} s for ${count} cases`);
+
+    // "Restablecer" brings back every original file; "Compilar y ejecutar" runs it in the terminal.
+    await page.click('[data-accion="restablecer"]');
+    for (const file of Object.keys(solved)) {
+      if ((await kept(page, file)) !== null) fail(`${file}: "Restablecer" leaves the learner's text kept`);
+    }
+    await page.click('[data-accion="compilar"]');
+    await page.waitForFunction(() => document.querySelector(".consola").dataset.estado === "esperando", null, { timeout: 60000 });
+    const screen = await screenText(page);
+    if (!screen.trim()) fail("the compiled program shows nothing in the terminal");
+  } finally {
+    await browser.close();
+    served.stop();
+  }
+}
+
+await main();
+if (problems.length) {
+  for (const problem of problems) console.log(`FAIL: ${problem}`);
+  process.exitCode = 1;
+} else {
+  console.log(`ok: ${program} ${exercise}`);
+}
