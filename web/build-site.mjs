@@ -95,12 +95,12 @@ function texts(name) {
     // The code box takes the focus itself: Tab goes from the tab straight to it.
     tabs.push({ label: `<code>${escape(file)}</code>`, body: codeBox(highlighted(code)), focusable: true });
   }
-  if (guideFile) tabs.push({ label: "Practicar", body: practice(name, guideFile) });
+  if (guideFile) tabs.push({ label: "Practicar", body: practice(name, guideFile), action: "editar" });
   const tab = (i) => `${name}-pestana-${i}`;
   const panel = (i) => `${name}-panel-${i}`;
   return `      <div class="textos">
         <div role="tablist" aria-label="La guía y el código de ${name}">
-${tabs.map((t, i) => `          <button type="button" role="tab" id="${tab(i)}" aria-controls="${panel(i)}" aria-selected="${i === 0}" tabindex="${i ? -1 : 0}">${t.label}</button>`).join("\n")}
+${tabs.map((t, i) => `          <button type="button" role="tab" id="${tab(i)}" aria-controls="${panel(i)}" aria-selected="${i === 0}" tabindex="${i ? -1 : 0}"${t.action ? ` data-accion="${t.action}"` : ""}>${t.label}</button>`).join("\n")}
         </div>
 ${tabs.map((t, i) => `        <div role="tabpanel" id="${panel(i)}" aria-labelledby="${tab(i)}"${t.focusable ? "" : ' tabindex="0"'}${i ? " hidden" : ""}>${t.body}</div>`).join("\n")}
       </div>`;

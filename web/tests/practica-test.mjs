@@ -99,7 +99,7 @@ async function main() {
     page.on("dialog", (dialog) => dialog.accept());
 
     await page.goto(`${served.origin}/${program}.html`);
-    await page.getByRole("tab", { name: "Practicar" }).click();
+    await page.click('[data-accion="editar"]');
     const main = `${program}.cpp`;
     await page.locator(`[data-archivo="${main}"] .cm-content`).waitFor();
     if (compilerAsked.length) fail(`compilador/ asked for before any compile: ${compilerAsked[0]}`);
@@ -138,7 +138,7 @@ async function main() {
     }
 
     // An endless loop is stopped in each case, and said to be.
-    await page.getByRole("tab", { name: "Practicar" }).click();
+    await page.click('[data-accion="editar"]');
     await write(page, main, original(main).replace(/int main\(\) \{/, "int main() {\n    for (;;) {\n    }"));
     outcome = await checkResult(page, "an endless loop", "mal", 120);
     const count = JSON.parse(readFileSync(join(values.site, "compilador", "ejercicios.json"), "utf8"))
