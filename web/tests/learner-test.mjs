@@ -21,7 +21,7 @@ import { mkdirSync, readFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { join } from "node:path";
 import { parseArgs } from "node:util";
-import { launchChromium, serveSite } from "./site-browser.mjs";
+import { finish, launchChromium, serveSite } from "./site-browser.mjs";
 import { expandTabs, nextStep, screenText, terminalColumns, untilEnded } from "./terminal-screen.mjs";
 import { answerAt, followDialogue, guideDialogue, programOutput, screenDifference } from "./dialogue.mjs";
 
@@ -518,9 +518,4 @@ async function main() {
 }
 
 await main();
-if (problems.length) {
-  for (const problem of problems) console.log(`FAIL: ${problem}`);
-  process.exitCode = 1;
-} else {
-  console.log(`ok: ${scenario}`);
-}
+finish(problems, scenario);

@@ -16,7 +16,7 @@
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import { parseArgs } from "node:util";
-import { launchChromium, serveSite } from "./site-browser.mjs";
+import { finish, launchChromium, serveSite } from "./site-browser.mjs";
 import { nextStep, screenText, terminalColumns, untilEnded } from "./terminal-screen.mjs";
 import { answerAt, followDialogue, guideDialogue, programOutput, screenDifference } from "./dialogue.mjs";
 
@@ -132,9 +132,4 @@ async function main() {
 }
 
 await main();
-if (problems.length) {
-  for (const problem of problems) console.log(`FAIL: ${problem}`);
-  process.exitCode = 1;
-} else {
-  console.log(`ok: ${program}`);
-}
+finish(problems, program);

@@ -11,7 +11,7 @@ import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs"
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { parseArgs } from "node:util";
-import { launchChromium, serveSite } from "./site-browser.mjs";
+import { finish, launchChromium, serveSite } from "./site-browser.mjs";
 import { screenText } from "./terminal-screen.mjs";
 
 const { values, positionals } = parseArgs({
@@ -163,9 +163,4 @@ async function main() {
 }
 
 await main();
-if (problems.length) {
-  for (const problem of problems) console.log(`FAIL: ${problem}`);
-  process.exitCode = 1;
-} else {
-  console.log(`ok: ${program} ${exercise}`);
-}
+finish(problems, `${program} ${exercise}`);

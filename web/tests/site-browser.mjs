@@ -26,3 +26,14 @@ export function launchChromium() {
     ],
   });
 }
+
+// Ends a test: each problem on a line of its own and a failing exit status, or one line that
+// says what passed.
+export function finish(problems, passed) {
+  if (problems.length) {
+    for (const problem of problems) console.log(`FAIL: ${problem}`);
+    process.exitCode = 1;
+  } else {
+    console.log(`ok: ${passed}`);
+  }
+}
