@@ -4,7 +4,8 @@
     docs_test.py dialogues FILE [NAME=COMMAND...]
     docs_test.py excerpts FILE
     docs_test.py compile FILE COMPILE_COMMANDS
-    docs_test.py reports FILE NAME=COMMAND
+    docs_test.py reports FILE CHECKER NAME=COMMAND
+    docs_test.py exercises FILE
     docs_test.py spelling --words WORDS [--quotes] FILE...
     docs_test.py links ROOT
 
@@ -17,8 +18,11 @@ compile: every g++ command of FILE's shell blocks (a line may go on after a back
     on the same warnings as the build's command for the program in COMPILE_COMMANDS (the
     build's compile_commands.json) and, run in a copy of FILE's folder, builds a program that
     answers the first case of its dialogue table as the table says.
-reports: every report block of FILE (see markdown_doc) is what the exercise's check prints for
-    the named case against the program NAME as it is; a line "…" stands for lines left out.
+reports: every report block of FILE (see markdown_doc) is what the exercise's check (the
+    checker CHECKER) prints for the named case against the program NAME as it is; a line "…"
+    stands for lines left out.
+exercises: the exercises of FILE, a program's guide, are the program's in ejercicios/: each
+    heading "### N. `name`: title" in the same order, with the statement right after it.
 spelling: the prose of each FILE (with --quotes, only its block quotes; of an HTML page, its
     text outside code) passes hunspell with the Spanish dictionary and the project's word list
     WORDS.
@@ -29,8 +33,6 @@ Needs Debian's python3-markdown-it and hunspell with hunspell-es.
 """
 
 import argparse
-from contextlib import redirect_stdout
-import io
 import json
 from html.parser import HTMLParser
 import re
@@ -46,7 +48,7 @@ import console_session
 import needs
 import markdown_doc
 from dialogue_cases import CASES
-from exercise_cases import EXERCISES
+from exercises import EXERCISES, FOLDER
 from run_dialogue import check
 
 SKIPPED_FOLDERS = {".git", "build", "node_modules"}
@@ -73,14 +75,14 @@ def check_dialogues(path, commands):
     return failures
 
 
-def report_of(exercise_name, case_name, command):
+def report_of(checker, exercise_name, case_name, command):
     """What the exercise's check prints for the case against command, as lines."""
     exercise = next(e for e in EXERCISES if e.name == exercise_name)
-    case = next(c for c in exercise.cases if c.name == case_name)
-    printed = io.StringIO()
-    with redirect_stdout(printed):
-        check(case, command, windows=False, timeout=30, exercise=exercise)
-    return printed.getvalue().splitlines()
+    index = next(i for i, c in enumerate(exercise.cases) if c.name == case_name)
+    table = FOLDER / f"{exercise.program}.json"
+    printed = subprocess.run([checker, table, exercise.name, str(index), "--", *command],
+                             capture_output=True, check=False)
+    return printed.stdout.decode("utf-8").splitlines()
 
 
 def shows(block, report):
@@ -89,7 +91,7 @@ def shows(block, report):
     return re.fullmatch("(?:.*\n)*?".join(pattern), "\n".join(report), re.DOTALL) is not None
 
 
-def check_reports(path, commands):
+def check_reports(path, checker, commands):
     """Each report that the guide shows is what the check prints for the unchanged program."""
     failures = 0
     blocks = markdown_doc.reports(path)
@@ -100,7 +102,7 @@ def check_reports(path, commands):
             print(f"FAIL {path}:{block.line}: no exercise of {', '.join(commands)} is {exercise_name!r}")
             failures += 1
             continue
-        report = report_of(exercise_name, case_name, commands[program])
+        report = report_of(checker, exercise_name, case_name, commands[program])
         if not shows(block.text, report):
             print(f"FAIL {path}:{block.line}: the report is not what the check prints:")
             print("\n".join(report))
@@ -110,6 +112,31 @@ def check_reports(path, commands):
     if not blocks:
         print(f"FAIL: {path} shows no report of a failed check")
         failures += 1
+    return failures
+
+
+def check_exercises(path):
+    """The guide's exercises are its program's, in order, each with its statement."""
+    program = path.parent.name
+    expected = [e for e in EXERCISES if e.program == program]
+    text = path.read_text(encoding="utf-8")
+    headings = list(re.finditer(r"^### (\d+)\. `([^`]+)`: (.*)$", text, re.MULTILINE))
+    failures = 0
+    found = [(h.group(2), h.group(3)) for h in headings]
+    wanted = [(e.name, e.title) for e in expected]
+    if found != wanted:
+        print(f"FAIL {path}: the exercises' headings are {found}, the exercises {wanted}")
+        failures += 1
+    for number, (heading, exercise) in enumerate(zip(headings, expected), start=1):
+        if heading.group(1) != str(number):
+            print(f"FAIL {path}: exercise {exercise.name} is numbered {heading.group(1)}, not {number}")
+            failures += 1
+        after = text[heading.end():].lstrip("\n")
+        if not after.startswith(exercise.statement + "\n"):
+            print(f"FAIL {path}: the statement of {exercise.name} is not the one in ejercicios/")
+            failures += 1
+        else:
+            print(f"ok {path}: {exercise.name}")
     return failures
 
 
@@ -293,7 +320,10 @@ def main():
     compile_.add_argument("compile_commands", type=Path)
     reports = jobs.add_parser("reports")
     reports.add_argument("file", type=Path)
+    reports.add_argument("checker", type=Path)
     reports.add_argument("commands", nargs="+", metavar="NAME=COMMAND")
+    exercises = jobs.add_parser("exercises")
+    exercises.add_argument("file", type=Path)
     spelling = jobs.add_parser("spelling")
     spelling.add_argument("--words", type=Path, required=True)
     spelling.add_argument("--quotes", action="store_true")
@@ -311,7 +341,9 @@ def main():
         failures = check_compile(args.file, args.compile_commands)
     elif args.job == "reports":
         commands = dict(entry.split("=", 1) for entry in args.commands)
-        failures = check_reports(args.file, {n: shlex.split(c) for n, c in commands.items()})
+        failures = check_reports(args.file, args.checker, {n: shlex.split(c) for n, c in commands.items()})
+    elif args.job == "exercises":
+        failures = check_exercises(args.file)
     elif args.job == "spelling":
         failures = check_spelling(args.files, args.words, args.quotes)
     else:

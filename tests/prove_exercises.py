@@ -1,30 +1,36 @@
 #!/usr/bin/env python3
 """Proves every exercise: its checks fail on the program as it is, and pass with its solution.
 
-    prove_exercises.py --source DIR --work DIR [--jobs N] [NAME...]
+    prove_exercises.py --source DIR --work DIR [--jobs N] [--windows WINE] [NAME...]
 
-For each exercise (or each one named), in a scratch copy of the sources of its own: configure
-once, run `ctest -L <name>` (which builds the program first) and see it fail with the learner's
-report; apply `<program>/soluciones/<name>.patch` with `git apply` at the copy's root and see the
-same checks pass, and the dialogues that the guide shows for the exercise too; then break the
-build and see the checks fail with the compiler's message. So no check is vacuous or judges a
-stale program, no solution is out of date with the program, and no guide promises what the
-solution does not do. Other attempts in `tests/intentos/` must be accepted or rejected as
-ATTEMPTS says.
+Each worker makes a copy of the sources in a repository of its own and configures it once as a
+learner does (the ejercicios preset's settings), then for each exercise (or each one named):
+runs `ctest -L <name>` (which builds the program first) and sees it fail with the learner's
+report; applies `<program>/soluciones/<name>.patch` with `git apply` at the copy's root and sees
+the same checks pass, and the dialogues that the guide shows for the exercise too; then breaks
+the build and sees the checks fail with the compiler's message. So no check is vacuous or judges
+a stale program, no solution is out of date with the program, and no guide promises what the
+solution does not do. The other answers that an exercise lists (ejercicios/intentos/) must be
+accepted or rejected as it says.
+
+With --windows, the copy is cross-built for Windows and the checks run the Windows checker
+against the .exe programs under WINE (a Wine session must be running: WINEPREFIX set).
 """
 
 import argparse
+import os
+import queue
 import shutil
 import subprocess
 import sys
+import threading
 import time
-from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
-from exercise_cases import EXERCISES
+from exercises import EXERCISES
 
-# What a build of the programs and their tests needs; the rest of the tree stays behind.
-SOURCES = ["CMakeLists.txt", "cmake", "ciclorep", "filsum", "radimet", "tests"]
+# What a build of the programs and their checks needs; the rest of the tree stays behind.
+SOURCES = ["CMakeLists.txt", "cmake", "ciclorep", "filsum", "radimet", "ejercicios", "tests"]
 
 
 class Failed(Exception):
@@ -32,88 +38,89 @@ class Failed(Exception):
 
 
 def run(command, cwd, expect_success=True, why=""):
-    result = subprocess.run(command, cwd=cwd, capture_output=True, text=True)
+    result = subprocess.run(command, cwd=cwd, capture_output=True, text=True, encoding="utf-8",
+                            errors="replace")
     if (result.returncode == 0) != expect_success:
         raise Failed(f"{why}$ {' '.join(map(str, command))}\n{result.stdout}{result.stderr}")
     return result
 
 
-# Other answers to some exercises, each a patch of the program that its checks must accept or
-# reject: the checks ask for what the exercise states, neither more nor less.
-ATTEMPTS = [
-    ("ciclorep-camion", "ciclorep-camion-this.patch", True,
-     "parameters named like the fields they set, through this->"),
-    ("filsum-mayor", "filsum-mayor-cero.patch", False,
-     "a test of columnas == 0 alone, which reads a cell never read for a negative count"),
-]
-
-
-def scratch(name, source, work):
+class Copy:
     """A configured copy of the sources, in a repository of its own so that git apply works at
-    its root as a learner's would."""
-    copy = work / name
-    shutil.rmtree(copy, ignore_errors=True)
-    copy.mkdir(parents=True)
-    for entry in SOURCES:
-        origin = source / entry
-        if origin.is_dir():
-            shutil.copytree(origin, copy / entry, ignore=shutil.ignore_patterns("__pycache__"))
+    its root as a learner's would; reset to the sources before each job."""
+
+    def __init__(self, name, source, work, wine):
+        self.root = work / name
+        self.build = work / f"{name}-build"
+        self.wine = wine
+        for folder in (self.root, self.build):
+            shutil.rmtree(folder, ignore_errors=True)
+        self.root.mkdir(parents=True)
+        for entry in SOURCES:
+            origin = source / entry
+            if origin.is_dir():
+                shutil.copytree(origin, self.root / entry,
+                                ignore=shutil.ignore_patterns("__pycache__"))
+            else:
+                shutil.copy2(origin, self.root / entry)
+        git = ["git", "-c", "user.name=prueba", "-c", "user.email=prueba@localhost"]
+        run(["git", "init", "--quiet"], self.root)
+        run(["git", "add", "--all"], self.root)
+        run([*git, "commit", "--quiet", "--message", "sources"], self.root)
+        settings = ["-DCMAKE_COMPILE_WARNING_AS_ERROR=ON", "-DLEARNER_BUILD=ON", "-DEXERCISE_CHECKS=ON"]
+        if wine:
+            settings += [f"-DCMAKE_TOOLCHAIN_FILE={self.root / 'cmake' / 'mingw-w64-x86_64.cmake'}",
+                         "-DCMAKE_BUILD_TYPE=Release"]
         else:
-            shutil.copy2(origin, copy / entry)
-    run(["git", "init", "--quiet"], copy)
-    build = copy / "build"
-    run(
-        [
-            "cmake", "-S", copy, "-B", build, "-DCMAKE_BUILD_TYPE=Debug",
-            "-DCMAKE_COMPILE_WARNING_AS_ERROR=ON", "-DEXERCISE_CHECKS=ON",
-        ],
-        copy,
-    )
-    return copy, build
+            settings += ["-DCMAKE_BUILD_TYPE=Debug"]
+        run(["cmake", "-S", self.root, "-B", self.build, *settings], self.root)
+
+    def reset(self):
+        run(["git", "reset", "--hard", "--quiet"], self.root)
+
+    def checks(self, exercise, expect_success, why):
+        """The learner's one command: it builds the program, then runs the exercise's checks."""
+        command = ["ctest", "--test-dir", self.build, "-C", "Debug", "-L", f"^{exercise.name}$",
+                   "--no-tests=error", "--output-on-failure"]
+        return run(command, self.root, expect_success, why)
 
 
-def checks(exercise, build):
-    """The learner's one command: it builds the program, then runs the exercise's cases."""
-    return ["ctest", "--test-dir", build, "-L", f"^{exercise.name}$", "--no-tests=error",
-            "--output-on-failure"]
-
-
-def prove(exercise, source, work):
-    copy, build = scratch(exercise.name, source, work)
-    why = "the checks pass on the program as it is, so they prove nothing:\n"
-    unchanged = run(checks(exercise, build), copy, expect_success=False, why=why)
-    if "No tests were found" in unchanged.stdout + unchanged.stderr:
-        raise Failed(f"no check carries the label {exercise.name}")
+def prove(copy, exercise):
+    unchanged = copy.checks(exercise, False, "the checks pass on the program as it is, so they prove nothing:\n")
     if "No pasa:" not in unchanged.stdout:
         raise Failed(f"a failed check shows no report:\n{unchanged.stdout}")
 
-    patch = copy / exercise.program / "soluciones" / f"{exercise.name}.patch"
-    run(["git", "apply", patch], copy, why="the solution does not apply to the program:\n")
-    run(checks(exercise, build), copy, why="the checks fail with the solution:\n")
+    patch = copy.root / exercise.program / "soluciones" / f"{exercise.name}.patch"
+    run(["git", "apply", patch], copy.root, why="the solution does not apply to the program:\n")
+    copy.checks(exercise, True, "the checks fail with the solution:\n")
 
     # A change that does not compile: the checks fail with the compiler's message and judge no
     # program, not even the solution built a moment ago.
-    main_file = copy / exercise.program / f"{exercise.program}.cpp"
+    main_file = copy.root / exercise.program / f"{exercise.program}.cpp"
     solved = main_file.read_text()
     main_file.write_text(solved + "\nint roto = ;\n")
-    broken = run(checks(exercise, build), copy, expect_success=False,
-                 why="the checks pass although the program does not compile:\n")
-    if "Tu programa no compila" not in broken.stdout or "Passed" in broken.stdout:
+    broken = copy.checks(exercise, False, "the checks pass although the program does not compile:\n")
+    said = "Tu programa no compila" in broken.stdout or copy.wine
+    judged = any(f"{exercise.name}:" in line and "Passed" in line for line in broken.stdout.splitlines())
+    if not said or judged:
         raise Failed(f"a build error does not stop the checks:\n{broken.stdout}")
     main_file.write_text(solved)
 
-    guide = copy / exercise.program / "README.md"
-    program = build / exercise.program / exercise.program
-    show = [sys.executable, copy / "tests" / "docs_test.py", "dialogues", guide]
-    run(show + [f"{exercise.name}={program}"], copy, why="the guide's dialogue is not the solution's:\n")
+    if not copy.wine:
+        guide = copy.root / exercise.program / "README.md"
+        program = copy.build / exercise.program / exercise.program
+        show = [sys.executable, copy.root / "tests" / "docs_test.py", "dialogues", guide]
+        run(show + [f"{exercise.name}={program}"], copy.root,
+            why="the guide's dialogue is not the solution's:\n")
 
 
-def attempt(exercise, patch, accepted, source, work):
-    copy, build = scratch(f"{exercise.name}-{Path(patch).stem}", source, work)
-    run(["git", "apply", copy / "tests" / "intentos" / patch], copy,
+def attempt(copy, exercise, attempt_):
+    run(["git", "apply", copy.root / "ejercicios" / "intentos" / attempt_.patch], copy.root,
         why="the attempt does not apply to the program:\n")
-    why = "the checks accept it:\n" if not accepted else "the checks reject it:\n"
-    run(checks(exercise, build), copy, expect_success=accepted, why=why)
+    why = "the checks reject it:\n" if attempt_.accepted else "the checks accept it:\n"
+    result = copy.checks(exercise, attempt_.accepted, why)
+    if not attempt_.accepted and "No pasa:" not in result.stdout:
+        raise Failed(f"the attempt is rejected without a report:\n{result.stdout}")
 
 
 def main():
@@ -121,36 +128,61 @@ def main():
     parser.add_argument("--source", type=Path, required=True)
     parser.add_argument("--work", type=Path, required=True)
     parser.add_argument("--jobs", type=int, default=2)
+    parser.add_argument("--windows", metavar="WINE")
     parser.add_argument("names", nargs="*")
     args = parser.parse_args()
+    if args.windows:
+        # The checker and the programs run under Wine, started by CTest as the emulator.
+        os.environ.setdefault("WINEDEBUG", "-all")
     exercises = [e for e in EXERCISES if not args.names or e.name in args.names]
+    jobs = queue.Queue()
+    for exercise in exercises:
+        jobs.put((f"{exercise.name}: proof", prove, (exercise,)))
+        for each in exercise.attempts:
+            verb = "accepts" if each.accepted else "rejects"
+            jobs.put((f"{exercise.name}: {verb} {each.why}", attempt, (exercise, each)))
 
-    by_name = {exercise.name: exercise for exercise in EXERCISES}
-    jobs = [(f"{e.name}: proof", prove, (e,)) for e in exercises]
-    jobs += [
-        (f"{name}: {'accepts' if accepted else 'rejects'} {what}", attempt,
-         (by_name[name], patch, accepted))
-        for name, patch, accepted, what in ATTEMPTS
-        if by_name[name] in exercises
-    ]
+    results = []
+    lock = threading.Lock()
 
-    def perform(job):
-        title, function, arguments = job
-        started = time.monotonic()
+    def worker(number):
         try:
-            function(*arguments, args.source.resolve(), args.work.resolve())
-            return title, None, time.monotonic() - started
+            copy = Copy(f"copia-{number}", args.source.resolve(), args.work.resolve(), args.windows)
         except Failed as failure:
-            return title, str(failure), time.monotonic() - started
+            with lock:
+                results.append((f"worker {number}: configure", str(failure), 0))
+            return
+        while True:
+            try:
+                title, function, arguments = jobs.get_nowait()
+            except queue.Empty:
+                return
+            started = time.monotonic()
+            try:
+                copy.reset()
+                function(copy, *arguments)
+                failure = None
+            except Failed as failed:
+                failure = str(failed)
+            with lock:
+                results.append((title, failure, time.monotonic() - started))
+                print(f"{'FAIL' if failure else 'ok'} {title} ({time.monotonic() - started:.0f} s)",
+                      flush=True)
+                if failure:
+                    print(failure, flush=True)
 
-    failures = 0
-    with ThreadPoolExecutor(args.jobs) as pool:
-        for title, failure, seconds in pool.map(perform, jobs):
-            print(f"{'FAIL' if failure else 'ok'} {title} ({seconds:.0f} s)")
-            if failure:
-                print(failure)
-                failures += 1
-    return 1 if failures else 0
+    threads = [threading.Thread(target=worker, args=(n,)) for n in range(args.jobs)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    for title, failure, _ in results:
+        if failure and title.startswith("worker"):
+            print(f"FAIL {title}\n{failure}")
+    unproved = not jobs.empty()
+    if unproved:
+        print("FAIL: no worker could prove the exercises left")
+    return 1 if unproved or any(failure for _, failure, _ in results) else 0
 
 
 if __name__ == "__main__":

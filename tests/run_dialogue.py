@@ -1,18 +1,16 @@
 #!/usr/bin/env python3
 """Runs one case of a dialogue table against a built program and checks it exactly.
 
-    run_dialogue.py TABLE --list
-    run_dialogue.py --exercises
+    run_dialogue.py PROGRAM --list
     run_dialogue.py --export FILE
-    run_dialogue.py TABLE CASE [--windows] [--libcxx] [--timeout S] -- COMMAND [ARG...]
+    run_dialogue.py PROGRAM CASE [--windows] [--libcxx] [--timeout S] -- COMMAND [ARG...]
 
-TABLE is a program's dialogue table or an exercise's cases. COMMAND is the program to run, with
-any emulator or checker in front of it (wine, valgrind). The whole standard output must equal
-the case's, byte for byte, standard error must be empty and the exit status 0. With --libcxx a
-case's reading by LLVM's C++ library, where it differs, is expected instead. With --windows
-every line break is expected as CR LF, and a dialogue that reaches filsum's final wait must go
-on with the command interpreter's PAUSE text. --exercises lists each exercise with its program;
---export writes every table and exercise as JSON, for the page.
+COMMAND is the program to run, with any emulator or checker in front of it (wine, valgrind). The
+whole standard output must equal the case's, byte for byte, standard error must be empty and the
+exit status 0. With --libcxx a case's reading by LLVM's C++ library, where it differs, is
+expected instead. With --windows every line break is expected as CR LF, and a dialogue that
+reaches filsum's final wait must go on with the command interpreter's PAUSE text. --export writes
+every table as JSON, for the tests of the page's compiler.
 """
 
 import argparse
@@ -25,10 +23,8 @@ import sys
 import time
 
 from dialogue_cases import CASES
-from exercise_cases import EXERCISES
-import learner_report
 
-TABLES = {**CASES, **{exercise.name: exercise.cases for exercise in EXERCISES}}
+TABLES = CASES
 # Far more output than any dialogue: a program caught in an endless loop is stopped here.
 LIMIT = 1 << 20
 
@@ -97,8 +93,8 @@ def execute(command, stdin, timeout):
     return run
 
 
-def check(case, command, windows, timeout, libcxx=False, exercise=None):
-    """Runs one case and prints what is wrong; for an exercise, the learner's Spanish report."""
+def check(case, command, windows, timeout, libcxx=False):
+    """Runs one case and prints what is wrong."""
     expected = (case.libcxx_stdout if libcxx and case.libcxx_stdout else case.stdout).encode("ascii")
     if windows:
         expected = expected.replace(b"\n", b"\r\n")
@@ -112,8 +108,6 @@ def check(case, command, windows, timeout, libcxx=False, exercise=None):
         pause = actual[len(expected):]
         actual = actual[: len(expected)]
         pause_missing = not pause.strip()
-    if exercise:
-        return learner_check(exercise, case, expected, actual, run, pause_missing)
     ok = True
     if run.stopped:
         print(f"FAIL: the program was stopped: {run.stopped}")
@@ -135,44 +129,9 @@ def check(case, command, windows, timeout, libcxx=False, exercise=None):
     return ok
 
 
-def learner_check(exercise, case, expected, actual, run, pause_missing):
-    def text(data):
-        return data.decode("utf-8", errors="backslashreplace").replace("\r\n", "\n")
-
-    stopped = None
-    if run.stopped:
-        stopped = "output" if run.stopped.startswith("more than") else "timeout"
-    rows = learner_report.report(
-        f"{exercise.name}, «{case.name}»",
-        exercise.program,
-        case.stdin,
-        text(expected),
-        text(actual),
-        learner_report.ended(run.returncode) if run.returncode else None,
-        stopped,
-        text(run.stderr),
-    )
-    if pause_missing:
-        rows.append("Falta el aviso de PAUSE del intérprete de órdenes después de las sumas.")
-    # The report is Spanish; a console that expects another encoding still gets whole characters.
-    if rows:
-        if hasattr(sys.stdout, "reconfigure"):
-            sys.stdout.reconfigure(encoding="utf-8", errors="backslashreplace")
-        print("\n".join(rows))
-    return not rows
-
-
 def export(path):
-    """The dialogue tables and the exercises as JSON, for the page that checks exercises."""
-    def cases(table):
-        return [dataclasses.asdict(case) for case in table]
-
-    data = {
-        "programas": {program: cases(table) for program, table in CASES.items()},
-        "ejercicios": [
-            {"nombre": e.name, "programa": e.program, "casos": cases(e.cases)} for e in EXERCISES
-        ],
-    }
+    """The dialogue tables as JSON, for the tests of the page's compiler."""
+    data = {program: [dataclasses.asdict(case) for case in table] for program, table in CASES.items()}
     with open(path, "w", encoding="utf-8") as file:
         json.dump(data, file, ensure_ascii=False, indent=1)
 
@@ -182,8 +141,7 @@ def main():
     parser.add_argument("table", nargs="?", choices=sorted(TABLES))
     parser.add_argument("case", nargs="?")
     parser.add_argument("--list", action="store_true")
-    parser.add_argument("--exercises", action="store_true")
-    parser.add_argument("--export", metavar="FILE", help="write every table and exercise as JSON")
+    parser.add_argument("--export", metavar="FILE", help="write every table as JSON")
     parser.add_argument("--windows", action="store_true")
     parser.add_argument("--libcxx", action="store_true", help="the program uses LLVM's libc++")
     parser.add_argument("--timeout", type=float, default=10)
@@ -195,11 +153,8 @@ def main():
     if args.export:
         export(args.export)
         return 0
-    if args.exercises:
-        print("\n".join(f"{exercise.name} {exercise.program}" for exercise in EXERCISES))
-        return 0
     if not args.table:
-        parser.error("name a program or an exercise")
+        parser.error("name a program")
     cases = TABLES[args.table]
     if args.list:
         print("\n".join(case.name for case in cases))
@@ -207,8 +162,7 @@ def main():
     matches = [case for case in cases if case.name == args.case]
     if len(matches) != 1 or not command:
         parser.error("name one case of the table and the command to run")
-    exercise = next((e for e in EXERCISES if e.name == args.table), None)
-    ok = check(matches[0], command, args.windows, args.timeout, args.libcxx, exercise)
+    ok = check(matches[0], command, args.windows, args.timeout, args.libcxx)
     return 0 if ok else 1
 
 

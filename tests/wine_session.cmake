@@ -15,6 +15,13 @@ if(ACTION STREQUAL "start")
   # The first program run makes the prefix; it must be done before the tests run in parallel.
   execute_process(COMMAND ${WINE} cmd /c exit
     INPUT_FILE /dev/null OUTPUT_FILE /dev/null ERROR_FILE /dev/null TIMEOUT 300 COMMAND_ERROR_IS_FATAL ANY)
+  # A program that crashes ends with its exception code, as on Windows, instead of starting
+  # Wine's debugger, which would write its backtrace into the program's output.
+  set(aedebug "HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion\\AeDebug")
+  execute_process(COMMAND ${WINE} reg add ${aedebug} /v Debugger /t REG_SZ /d "" /f
+    INPUT_FILE /dev/null OUTPUT_FILE /dev/null ERROR_FILE /dev/null TIMEOUT 120 COMMAND_ERROR_IS_FATAL ANY)
+  execute_process(COMMAND ${WINE} reg add ${aedebug} /v Auto /t REG_SZ /d 1 /f
+    INPUT_FILE /dev/null OUTPUT_FILE /dev/null ERROR_FILE /dev/null TIMEOUT 120 COMMAND_ERROR_IS_FATAL ANY)
 elseif(ACTION STREQUAL "stop")
   execute_process(COMMAND ${WINESERVER} -k)
 else()

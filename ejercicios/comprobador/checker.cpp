@@ -1,0 +1,278 @@
+// The exercises' checker: runs a learner's program on one case of an exercise and prints, in
+// Spanish, what differs from the expected dialogue.
+//
+//   comprobador EXERCISES.json EXERCISE CASE -- PROGRAM [ARGUMENT...]
+//       Runs PROGRAM on case number CASE (from 0) of EXERCISE, stopped after report::case_seconds
+//       or report::output_limit bytes of output. Exit status 0 when the case passes, 1 with the
+//       learner's report when it does not, 2 when the check itself cannot be made.
+//   comprobador --compilar -- COMMAND [ARGUMENT...]
+//       Runs the command that builds the learner's program, its output as it comes; when the
+//       build fails, says so in Spanish, with what to do.
+//   comprobador --informe
+//       Reads one case as JSON on standard input and writes its report: what the page does with
+//       the learner's program that it ran itself (see words_request below).
+//   comprobador --limites
+//       Writes the limits of a case as JSON, for the page that runs cases itself.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "json.h"
+#include "process.h"
+#include "report.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace {
+
+// The report is UTF-8. A Windows console shows it through its own wide characters; a pipe
+// (CTest reads its tests' output as UTF-8) gets the bytes.
+void print(const std::string &text) {
+#ifdef _WIN32
+    HANDLE console = GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    if (GetConsoleMode(console, &mode)) {
+        const int length =
+            MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+        std::wstring wide(static_cast<std::size_t>(length), L'\0');
+        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &wide[0],
+                            length);
+        DWORD written = 0;
+        WriteConsoleW(console, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+        return;
+    }
+#endif
+    (void)std::fwrite(text.data(), 1, text.size(), stdout);
+    (void)std::fflush(stdout);
+}
+
+void print_lines(const std::vector<std::string> &lines) {
+    std::string text;
+    for (const std::string &line : lines) {
+        text += line + "\n";
+    }
+    print(text);
+}
+
+bool read_file(const std::string &path, std::string &text) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        return false;
+    }
+    std::ostringstream whole;
+    whole << file.rdbuf();
+    text = whole.str();
+    return true;
+}
+
+#ifdef _WIN32
+std::string replace_all(std::string text, const std::string &from, const std::string &to) {
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// On Windows every line break of a program in text mode is CR LF: that is no difference. A
+// dialogue that reaches filsum's final wait goes on with the command interpreter's PAUSE text,
+// in the language of the system, which is not the program's own.
+std::string as_windows_shows(std::string output, bool waits) {
+    output = replace_all(output, "\r\n", "\n");
+    if (waits) {
+        std::size_t end = output.size();
+        if (end > 0 && output[end - 1] == '\n') {
+            end--;
+        }
+        const std::size_t start = output.rfind('\n', end == 0 ? 0 : end - 1);
+        const std::size_t line = start == std::string::npos ? 0 : start + 1;
+        // ". . ." on Windows, "..." under Wine.
+        std::string last = output.substr(line, end - line);
+        last.erase(std::remove(last.begin(), last.end(), ' '), last.end());
+        if (last.find("...") != std::string::npos) {
+            output.erase(line);
+        }
+    }
+    return output;
+}
+#endif
+
+// How the program ended, in words, or nothing when it ended with 0.
+std::string ending(const process::Result &run) {
+    if (!run.signal.empty()) {
+        return report::signal_words(run.signal);
+    }
+    if (run.status == 0) {
+        return "";
+    }
+#ifdef _WIN32
+    const std::string fault =
+        report::windows_fault_words(static_cast<unsigned long>(run.status) & 0xFFFFFFFFUL);
+    if (!fault.empty()) {
+        return fault;
+    }
+#endif
+    return report::exit_status_words(run.status);
+}
+
+int usage() {
+    print("uso: comprobador EJERCICIOS.json EJERCICIO CASO -- PROGRAMA\n"
+          "     comprobador --informe < CASO.json\n"
+          "     comprobador --limites\n");
+    return 2;
+}
+
+int check_case(const std::vector<std::string> &arguments) {
+    if (arguments.size() < 5 || arguments[3] != "--") {
+        return usage();
+    }
+    std::string text, error;
+    json::Value exercises;
+    if (!read_file(arguments[0], text) || !json::parse(text, exercises, error)) {
+        print("No se pudo leer " + arguments[0] + (error.empty() ? "" : ": " + error) + "\n");
+        return 2;
+    }
+    const json::Value *exercise = nullptr;
+    for (const json::Value &each : exercises["exercises"].items()) {
+        if (each["name"].string() == arguments[1]) {
+            exercise = &each;
+        }
+    }
+    const std::vector<json::Value> no_cases;
+    const std::vector<json::Value> &cases =
+        exercise != nullptr ? (*exercise)["cases"].items() : no_cases;
+    const std::size_t index = std::strtoul(arguments[2].c_str(), nullptr, 10);
+    if (index >= cases.size()) {
+        print("No hay caso " + arguments[2] + " del ejercicio " + arguments[1] + " en " +
+              arguments[0] + "\n");
+        return 2;
+    }
+    const json::Value &chosen = cases[index];
+
+    const std::vector<std::string> command(arguments.begin() + 4, arguments.end());
+    const process::Result run =
+        process::run(command, chosen["stdin"].text(), report::case_seconds, report::output_limit);
+    if (!run.started) {
+        print("No se pudo ejecutar " + command[0] + ": " + run.failure + "\n");
+        return 2;
+    }
+    report::Case shown;
+    shown.title = arguments[1] + ", \u00AB" + chosen["name"].string() + "\u00BB";
+    shown.typed = chosen["stdin"].text();
+    shown.expected = chosen["stdout"].text();
+    shown.obtained = report::valid_utf8(run.out);
+    shown.errors = report::valid_utf8(run.err);
+#ifdef _WIN32
+    shown.obtained = as_windows_shows(shown.obtained, chosen["waits"].boolean() &&
+                                                          run.stopped == report::Stopped::no);
+    shown.errors = replace_all(shown.errors, "\r\n", "\n");
+#endif
+    shown.stopped = run.stopped;
+    if (run.stopped != report::Stopped::no) {
+        // What a stopped program wrote matters as far as the expected dialogue goes.
+        shown.obtained = shown.obtained.substr(0, shown.expected.size() + 4096);
+    } else {
+        shown.ending = ending(run);
+    }
+    const std::vector<std::string> lines =
+        report::learner_report(report::reads_from(exercises["reads"]), shown);
+    print_lines(lines);
+    return lines.empty() ? 0 : 1;
+}
+
+// One case, run elsewhere, as JSON: { "title", "reads", "stdin", "expected", "obtained",
+// "stderr", "stopped" ("timeout", "output" or null), "width", and how it ended: "ending" in
+// words, or "status" (an exit status) or "trap" (a WebAssembly trap's message) }.
+int words_request() {
+    std::ostringstream whole;
+    whole << std::cin.rdbuf();
+    const std::string text = whole.str();
+    std::string error;
+    json::Value request;
+    if (!json::parse(text, request, error)) {
+        print(error + "\n");
+        return 2;
+    }
+    report::Case shown;
+    shown.title = request["title"].string();
+    shown.typed = request["stdin"].text();
+    shown.expected = request["expected"].text();
+    shown.obtained = report::valid_utf8(request["obtained"].text());
+    shown.errors = report::valid_utf8(request["stderr"].text());
+    const std::string stopped = request["stopped"].string();
+    shown.stopped = stopped == "timeout"  ? report::Stopped::timeout
+                    : stopped == "output" ? report::Stopped::output
+                                          : report::Stopped::no;
+    if (shown.stopped == report::Stopped::no) {
+        if (request.has("ending")) {
+            shown.ending = request["ending"].string();
+        } else if (!request["trap"].string().empty()) {
+            shown.ending = report::trap_words(request["trap"].string());
+        } else if (request["status"].number() != 0) {
+            shown.ending = report::exit_status_words(static_cast<long>(request["status"].number()));
+        }
+    }
+    const double width = request.has("width") ? request["width"].number() : 78;
+    print_lines(report::learner_report(report::reads_from(request["reads"]), shown,
+                                       static_cast<std::size_t>(width)));
+    return 0;
+}
+
+std::vector<std::string> utf8_arguments(int argc, char **argv) {
+#ifdef _WIN32
+    // The command line as Windows has it, in wide characters: a folder's name with accents
+    // survives, where the narrow argv would have it in the system's code page.
+    int count = 0;
+    LPWSTR *wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide != nullptr) {
+        std::vector<std::string> arguments;
+        for (int i = 1; i < count; i++) {
+            const int length =
+                WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+            std::string narrow(static_cast<std::size_t>(length > 0 ? length - 1 : 0), '\0');
+            WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, &narrow[0], length, nullptr, nullptr);
+            arguments.push_back(narrow);
+        }
+        LocalFree(wide);
+        return arguments;
+    }
+#endif
+    return std::vector<std::string>(argv + 1, argv + argc);
+}
+
+} // namespace
+
+int build(const std::vector<std::string> &command) {
+    const int status = process::run_in_console(command);
+    if (status != 0) {
+        print(
+            "\nTu programa no compila, as\u00ED que no se comprueba. Corrige el primer error que\n"
+            "muestra el compilador, arriba, y vuelve a comprobar. Un aviso (warning) tambi\u00E9n\n"
+            "para la compilaci\u00F3n.\n");
+    }
+    return status == 0 ? 0 : 1;
+}
+
+int main(int argc, char **argv) {
+    const std::vector<std::string> arguments = utf8_arguments(argc, argv);
+    if (arguments.size() > 2 && arguments[0] == "--compilar" && arguments[1] == "--") {
+        return build(std::vector<std::string>(arguments.begin() + 2, arguments.end()));
+    }
+    if (arguments.size() == 1 && arguments[0] == "--informe") {
+        return words_request();
+    }
+    if (arguments.size() == 1 && arguments[0] == "--limites") {
+        std::ostringstream limits;
+        limits << "{\"seconds\": " << report::case_seconds
+               << ", \"bytes\": " << report::output_limit << "}\n";
+        print(limits.str());
+        return 0;
+    }
+    return check_case(arguments);
+}

@@ -1,0 +1,118 @@
+#!/usr/bin/env python3
+"""Checks the exercises' checker as a learner meets it: a stand-in for the learner's program
+(stand_in.cpp) passes or fails a case, and the report says why in Spanish, with the cause first:
+a crash named in words, an endless loop stopped in time, a flood of output, standard error and
+the exit status, a program that does not exist. On Windows (under Wine) the CR LF line ends and
+the command interpreter's PAUSE text are no difference.
+
+    checker_test.py [--windows] --work DIR -- CHECKER... -- STAND_IN
+"""
+
+import argparse
+import json
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+from exercises import FOLDER
+
+RADIMET = (
+    "PROGRAMA QUE CALCULA EL AREA Y LONGITUD DE UNA CIRCUNFERENCIA\n\n"
+    "INTRODUZCA EL RADIO DE LA CIRCUNFERENCIA\nAREA =\t\t28.2743\nLONGITUD =\t\t18.8496\n\n"
+)
+TITLE = "PROGRAMA QUE CALCULA EL AREA Y LONGITUD DE UNA CIRCUNFERENCIA\n"
+
+
+def table(work):
+    """An exercise file of radimet's kind with one case, the true pi's, that waits for a key."""
+    reads = json.loads((FOLDER / "radimet.json").read_text(encoding="utf-8"))["reads"]
+    cases = [{"name": "radio 3", "stdin": "3\n", "stdout": RADIMET, "waits": True}]
+    path = work / "radimet.json"
+    path.write_text(json.dumps({"program": "radimet", "reads": reads,
+                                "exercises": [{"name": "prueba", "cases": cases}]}), encoding="utf-8")
+    return path
+
+
+def main():
+    argv = sys.argv[1:]
+    first = argv.index("--")
+    second = argv.index("--", first + 1)
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--windows", action="store_true")
+    parser.add_argument("--work", type=Path, required=True)
+    args = parser.parse_args(argv[:first])
+    checker, stand_in = argv[first + 1:second], argv[second + 1:]
+    args.work.mkdir(parents=True, exist_ok=True)
+    cases_file = table(args.work)
+
+    crash = "(código 0xc0000005)" if args.windows else "(la señal SIGSEGV)"
+    abort = "(código 0x3)" if args.windows else "(la señal SIGABRT)"
+    # name, mode, what the stand-in writes first, exit status, what the report must hold in
+    # this order (blanks joined: the sentences are wrapped), the longest it may take
+    rows = [
+        ("the expected output passes silently", "print", RADIMET, 0, None, 3),
+        ("the command interpreter's PAUSE text after the output is no difference", "pause", RADIMET, 0, None, 3),
+        ("a crash is named in words, before the difference", "crash", TITLE, 1,
+         [crash + ": un acceso a memoria fuera de un arreglo, o a través de un puntero no válido.",
+          "A tu programa le falta la línea 2: una línea en blanco."], 3),
+        ("abort is the program stopping itself", "abort", RADIMET, 1,
+         [abort + ": el programa se detuvo a sí mismo"], 3),
+        ("an endless loop is stopped after 5 seconds, with what it wrote", "loop", TITLE, 1,
+         ["| INTRODUZCA EL RADIO DE LA CIRCUNFERENCIA", "… y ",
+          "Tu programa no terminó a tiempo y la comprobación lo paró"], 9),
+        ("a flood of output is stopped", "flood", TITLE, 1,
+         ["Tu programa escribió demasiado sin terminar y la comprobación lo paró"], 5),
+        ("standard error and the exit status are said", "stderr", RADIMET, 1,
+         ["Tu programa terminó con el estado 2; se esperaba 0 (return 0 en main).",
+          "salida de errores (std::cerr)", "Escribió: «roto»."], 3),
+        ("a last line without its line break is said", "print", RADIMET.rstrip("\n"), 1,
+         ["La última línea de tu programa no termina con un salto de línea."], 3),
+    ]
+    failures = 0
+    for name, mode, text, status, sentences, seconds in rows:
+        written = args.work / f"{mode}-{len(text)}.txt"
+        written.write_bytes(text.encode("utf-8"))
+        command = [*checker, str(cases_file), "prueba", "0", "--", *stand_in, mode, str(written)]
+        started = time.monotonic()
+        run = subprocess.run(command, capture_output=True, timeout=60, check=False)
+        took = time.monotonic() - started
+        output = run.stdout.decode("utf-8", errors="replace").replace("\r\n", "\n")
+        joined = " ".join(output.split())
+        problems = []
+        if run.returncode != status:
+            problems.append(f"exit status {run.returncode}, expected {status}")
+        if sentences is None and output:
+            problems.append("a passing case prints a report")
+        at = 0
+        for sentence in sentences or []:
+            found = joined.find(" ".join(sentence.split()), at)
+            if found < 0:
+                problems.append(f"the report lacks, or has out of order: {sentence!r}")
+            at = max(found, at)
+        if sentences and not output.startswith("No pasa: prueba, «radio 3»\n"):
+            problems.append("the report does not start with its title")
+        if took > seconds:
+            problems.append(f"took {took:.1f} s, more than {seconds} s")
+        if sentences and max(len(line) for line in output.splitlines()) > 80:
+            problems.append("a line is wider than 80 columns")
+        print(f"{'FAIL' if problems else 'ok'} {name}")
+        for problem in problems:
+            print(f"  {problem}")
+        if problems:
+            print(output)
+            failures += 1
+
+    missing = subprocess.run([*checker, str(cases_file), "prueba", "0", "--", str(args.work / "no-existe")],
+                             capture_output=True, timeout=60, check=False)
+    said = missing.stdout.decode("utf-8", errors="replace")
+    if missing.returncode != 2 or "No se pudo ejecutar" not in said:
+        print(f"FAIL a program that does not exist: status {missing.returncode}\n{said}")
+        failures += 1
+    else:
+        print("ok a program that does not exist is said, with status 2")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
