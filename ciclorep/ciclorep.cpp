@@ -20,7 +20,7 @@ int main() {
     std::cout << std::endl;
 
     // Mantiene abierta la ventana: el primer caracter suele ser el salto de linea
-    // que quedo tras la letra, el segundo espera a que se pulse Intro.
+    // que quedo tras la letra, el segundo espera a que se presione Enter.
     std::cin.get();
     std::cin.get();
     return 0;

@@ -2,7 +2,7 @@
 #ifndef FILSUM_ESPERA_H
 #define FILSUM_ESPERA_H
 
-// Mantiene abierta la ventana de la consola hasta que se pulse una tecla.
+// Mantiene abierta la ventana de la consola hasta que se presione una tecla.
 void EsperarTecla();
 
 #endif

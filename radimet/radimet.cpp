@@ -32,8 +32,8 @@ void calcular::iniciar() {
 
 void calcular::entradaDatos() {
     std::cout << "INTRODUZCA EL RADIO DE LA CIRCUNFERENCIA\n";
-    // Se lee en una temporal: ante un numero fuera de rango, >> guardaria el maximo
-    // de double, y una lectura fallida debe dejar el radio en 0.
+    // Se lee en una temporal: ante un numero fuera de rango, >> falla pero guarda algo
+    // (segun la biblioteca, el maximo de double o infinito), y el radio debe quedar en 0.
     double leido = 0;
     if (std::cin >> leido) {
         radio = leido;
