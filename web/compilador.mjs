@@ -13,7 +13,7 @@ import { parseArgs } from "node:util";
 
 import { runClang } from "@yowasp/clang";
 
-import { EVERY_HEADER } from "./src/compilar.js";
+import { EVERY_HEADER, STEP_HOOK_OBJECT } from "./src/compilar.js";
 
 // Where the resources are seen by the compiler, and which libraries are not needed: shared ones
 // (nothing is linked dynamically), profiling, and other printf variants.
@@ -83,6 +83,12 @@ try {
   for (const file of readdirSync(generated)) {
     if (file !== "llvm-resources.tar") cpSync(join(generated, file), join(values.out, file));
   }
+  // The step-by-step view's hook, compiled by the same Clang, linked into the programs it follows.
+  const hookSource = readFileSync(new URL("./src/step-hook.c", import.meta.url), "utf8");
+  const hook = await runClang(["clang", "-c", "-O2", "step-hook.c", "-o", STEP_HOOK_OBJECT], {
+    "step-hook.c": hookSource,
+  });
+  writeFileSync(join(values.out, STEP_HOOK_OBJECT), hook[STEP_HOOK_OBJECT]);
   console.log(`compiler written to ${values.out}: ${headers.length} headers, ${libraries.length} libraries`);
 } finally {
   rmSync(scratch, { recursive: true, force: true });

@@ -47,12 +47,36 @@ export function messages(output) {
   return found;
 }
 
+/** The step hook's object file, in the site's compilador/ folder (from src/step-hook.c). */
+export const STEP_HOOK_OBJECT = "paso.o";
+
+/**
+ * The command line for the step-by-step view: commandLine's, with DWARF 4 debugging
+ * information and the step hook's object file linked in.
+ */
+export function stepsCommandLine(files, options) {
+  const line = commandLine(files, [...options, "-g", "-gdwarf-4"]);
+  return [...line.slice(0, -2), STEP_HOOK_OBJECT, ...line.slice(-2)];
+}
+
 /**
  * Compiles `files` ({ name: text }) with `runClang` and `options`. Resolves to { wasm, output,
  * messages }, with wasm null when the program does not build. `progress` is told how much of
  * the compiler has been fetched, the first time.
  */
 export async function compile(runClang, files, options, progress = undefined) {
+  return build(runClang, commandLine(files, options), files, progress);
+}
+
+/**
+ * As compile, for the step-by-step view (stepsCommandLine); `hook` is the bytes of the step
+ * hook's object file.
+ */
+export async function compileForSteps(runClang, files, options, hook, progress = undefined) {
+  return build(runClang, stepsCommandLine(files, options), { ...files, [STEP_HOOK_OBJECT]: hook }, progress);
+}
+
+async function build(runClang, command, files, progress) {
   let output = "";
   const decoder = new TextDecoder();
   const collect = (bytes) => {
@@ -60,7 +84,7 @@ export async function compile(runClang, files, options, progress = undefined) {
   };
   let wasm = null;
   try {
-    const tree = await runClang(commandLine(files, options), { ...files }, {
+    const tree = await runClang(command, { ...files }, {
       stdout: collect,
       stderr: collect,
       fetchProgress: progress,
