@@ -95,7 +95,7 @@ function texts(name) {
     // The code box takes the focus itself: Tab goes from the tab straight to it.
     tabs.push({ label: `<code>${escape(file)}</code>`, body: codeBox(highlighted(code)), focusable: true });
   }
-  if (guideFile) tabs.push({ label: "Practicar", body: practice(name, guideFile), action: "editar" });
+  if (guideFile) tabs.push({ label: "Practicar", body: practice(name), action: "editar" });
   const tab = (i) => `${name}-pestana-${i}`;
   const panel = (i) => `${name}-panel-${i}`;
   return `      <div class="textos">
@@ -106,22 +106,19 @@ ${tabs.map((t, i) => `        <div role="tabpanel" id="${panel(i)}" aria-labelle
       </div>`;
 }
 
-// The exercises of a guide: each "### N. `name`: title" heading, and its statement with the
-// dialogue that the changed program shows, without the hint and the solution that follow.
-function exercises(markdown) {
-  const found = [];
-  const heading = /^### \d+\. `([a-z0-9-]+)`: (.*)$/gm;
-  for (const match of markdown.matchAll(heading)) {
-    const rest = markdown.slice(match.index + match[0].length);
-    const end = rest.search(/^Pista|^Fíjate|Solución:|^#{1,3} /m);
-    found.push({ name: match[1], title: match[2], statement: end < 0 ? rest : rest.slice(0, end) });
+// A program's exercises, as the command line's checks have them: ejercicios/NAME.json, with
+// each exercise's name, title and statement.
+function exercises(name) {
+  try {
+    return JSON.parse(readFileSync(join(values.root, "ejercicios", `${name}.json`), "utf8")).exercises;
+  } catch {
+    return [];
   }
-  return found;
 }
 
 // The practice tab: the program's own files in editors (the page's workshop brings them to
 // life), the controls, the compiler's messages, and the guide's exercises with a check each.
-function practice(name, markdown) {
+function practice(name) {
   const folder = join(values.root, name);
   const inline = new Marked();
   const files = sources(folder, name)
@@ -130,10 +127,10 @@ function practice(name, markdown) {
             <div class="editor"></div>
           </section>`)
     .join("\n");
-  const checks = exercises(markdown)
+  const checks = exercises(name)
     .map(({ name: exercise, title, statement }) => `          <section class="ejercicio">
             <h4><code>${exercise}</code>: ${inline.parseInline(title)}</h4>
-            ${guide(name, statement)}
+            ${guide(name, statement.join("\n"))}
             <button type="button" data-accion="comprobar" data-ejercicio="${exercise}">Comprobar</button>
             <div class="resultado" data-resultado="${exercise}" aria-live="polite"></div>
           </section>`)

@@ -10,18 +10,19 @@ export const LIMIT = 1 << 20;
 class TooMuch extends Error {}
 
 /**
- * Runs `module` with `stdin` (a string) as its whole input. Returns { stdout, stderr, status,
+ * Runs `module` with `stdin` (a string) as its whole input and `args` as its command line. Returns { stdout, stderr, status,
  * stopped, trap }: stopped is "output" when the program wrote more than LIMIT bytes, trap the
  * message of a WebAssembly trap (a crash) when there was one. `written(fd, bytes)` sees the
  * output as it comes, for a caller that may have to stop the program before it ends.
  */
-export function runCase(module, stdin, written = () => {}) {
+export function runCase(module, stdin, written = () => {}, args = []) {
   const input = new TextEncoder().encode(stdin);
   let offset = 0;
   let instance;
   const output = { 1: [], 2: [] };
   let size = 0;
   const imports = wasiImports(module, () => instance.exports.memory, {
+    args,
     read(buffers) {
       let total = 0;
       for (const buffer of buffers) {

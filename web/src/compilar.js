@@ -97,6 +97,20 @@ async function build(runClang, command, files, progress) {
   return { wasm, output, messages: messages(output) };
 }
 
+/**
+ * The options of an exercise's structure test: the language, and no warnings. The learner's
+ * code is judged by its warnings in the program's own build.
+ */
+export const STRUCTURE_OPTIONS = ["-std=c++17", "-fno-exceptions", "-O0", "-w"];
+
+/**
+ * As compile, for one source of `files` only: a structure test, which includes the learner's
+ * files that it needs itself.
+ */
+export async function compileOne(runClang, files, source, options, progress = undefined) {
+  return build(runClang, ["clang++", ...options, source, "-o", "programa.wasm"], files, progress);
+}
+
 // The C++17 standard library's headers that a program compiled for WASI can include: the ones
 // that need threads, signals or setjmp do not build there.
 export const HEADERS = [

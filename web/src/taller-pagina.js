@@ -2,6 +2,7 @@
 // them in a Worker, runs the result in the terminal and checks it against the guide's
 // exercises. The editor (CodeMirror) is loaded when the tab is first shown or a control is
 // used; the compiler (compilador/) only when the learner first compiles or checks.
+import { reporter } from "./learner-report.js";
 import { Workshop } from "./taller.js";
 
 const view = document.querySelector("[data-programa]");
@@ -135,7 +136,12 @@ async function compileAndRun() {
   if (module) view.querySelector(".consola").dispatchEvent(new CustomEvent("compilado", { detail: { module } }));
 }
 
-let cases = null;
+// The program's exercises and the checker that words their reports, as the command line's
+// checks have them (ejercicios/), fetched on the first check.
+let exercises = null;
+let report = null;
+const structureFile = (file) => fetch(`ejercicios/estructura/${file}`).then((response) => response.text());
+
 async function check(button) {
   const exercise = button.dataset.ejercicio;
   const result = panel.querySelector(`[data-resultado="${exercise}"]`);
@@ -147,9 +153,18 @@ async function check(button) {
     result.textContent = "Tu programa no compila, así que no se comprueba: mira los mensajes del compilador.";
     return;
   }
-  cases ??= fetch("compilador/ejercicios.json").then((response) => response.json());
-  const table = (await cases).ejercicios.find((entry) => entry.nombre === exercise);
-  const { passed, results } = await workshop.check(table, module);
+  exercises ??= fetch(`ejercicios/${name}.json`).then((response) => response.json());
+  report ??= WebAssembly.compileStreaming(fetch("ejercicios/comprobador.wasm")).then(reporter);
+  const table = await exercises;
+  const entry = table.exercises.find((each) => each.name === exercise);
+  const structure = async () => ({
+    [entry.structure.file]: await structureFile(entry.structure.file),
+    "estructura.h": await structureFile("estructura.h"),
+  });
+  const { passed, results } = await workshop.check(entry, table.reads, module, await report, {
+    files: texts(),
+    structure,
+  });
   const summary = document.createElement("p");
   summary.textContent = `Pasan ${passed} de ${results.length} casos.`;
   const reports = results

@@ -12,8 +12,11 @@ export class Workshop {
     this.asked = 0;
   }
 
-  /** Resolves to { wasm, output, messages }; `progress(done, total)` while Clang is fetched. */
-  compile(files, progress = () => {}) {
+  /**
+   * Resolves to { wasm, output, messages }; `progress(done, total)` while Clang is fetched. With
+   * `only`, the one source of `files` to compile: a structure test.
+   */
+  compile(files, progress = () => {}, only = undefined) {
     this.compiler ??= new Worker(new URL("./compilador-worker.js", import.meta.url), { type: "module" });
     const id = ++this.asked;
     return new Promise((resolve, reject) => {
@@ -25,7 +28,7 @@ export class Workshop {
         else resolve(data);
       };
       this.compiler.addEventListener("message", answer);
-      this.compiler.postMessage({ id, files, warnings: this.warnings });
+      this.compiler.postMessage({ id, files, warnings: this.warnings, only });
     });
   }
 
@@ -54,9 +57,23 @@ export class Workshop {
     });
   }
 
-  /** The exercise's check of `module`: { passed, results } (see comprobar.js). */
-  check(exercise, module) {
-    return check(exercise, (stdin) => this.runCase(module, stdin));
+  /**
+   * The exercise's check of `module`: { passed, results } (see comprobar.js). `reads` says where
+   * the program reads its answers, `report` words a failure, and `structure` gives the files of
+   * the exercise's structure test ({ name: text }) when it has one.
+   */
+  check(exercise, reads, module, report, { files, structure } = {}) {
+    const structureCheck = async () => {
+      const name = exercise.structure.name;
+      const built = await this.compile({ ...files, ...(await structure()) }, undefined, exercise.structure.file);
+      if (!built.wasm) {
+        return { name, ok: false, report: [`No pasa: ${exercise.name}, «${name}»`, "", ...built.output.split("\n")] };
+      }
+      const outcome = await this.runCase(await WebAssembly.compile(built.wasm), "");
+      const ok = outcome.status === 0 && !outcome.stopped && !outcome.trap;
+      return { name, ok, report: ok ? [] : outcome.stdout.replace(/\n$/, "").split("\n") };
+    };
+    return check(exercise, reads, (stdin) => this.runCase(module, stdin), report, structureCheck);
   }
 }
 

@@ -32,12 +32,14 @@ export class ProgramExit extends Error {
 /**
  * The WASI imports of a program compiled in the page: its console is `read(buffers)`, which
  * fills the buffers from standard input and returns how many bytes it put there, and
- * `write(fd, bytes)`. `memory()` gives the program's memory once it is instantiated. With
+ * `write(fd, bytes)`. `args` are its command line, the program's name first. `memory()` gives
+ * the program's memory once it is instantiated. With
  * `suspend`, read returns a promise and fd_read suspends the program until it resolves
  * (JavaScript Promise Integration), so the program can wait for typing.
  */
-export function wasiImports(module, memory, { read, write, suspend = false }) {
+export function wasiImports(module, memory, { read, write, suspend = false, args = [] }) {
   const view = () => new DataView(memory().buffer);
+  const encodedArgs = args.map((arg) => new TextEncoder().encode(arg));
   const buffers = (iovs, count) =>
     Array.from(
       { length: count },
@@ -83,11 +85,19 @@ export function wasiImports(module, memory, { read, write, suspend = false }) {
     },
     environ_get: () => SUCCESS,
     args_sizes_get(count, size) {
-      view().setUint32(count, 0, true);
-      view().setUint32(size, 0, true);
+      view().setUint32(count, encodedArgs.length, true);
+      view().setUint32(size, encodedArgs.reduce((sum, arg) => sum + arg.length + 1, 0), true);
       return SUCCESS;
     },
-    args_get: () => SUCCESS,
+    args_get(pointers, buffer) {
+      let at = buffer;
+      encodedArgs.forEach((arg, i) => {
+        view().setUint32(pointers + 4 * i, at, true);
+        new Uint8Array(memory().buffer, at, arg.length + 1).set([...arg, 0]);
+        at += arg.length + 1;
+      });
+      return SUCCESS;
+    },
     proc_exit(status) {
       throw new ProgramExit(status);
     },

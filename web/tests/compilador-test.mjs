@@ -3,11 +3,11 @@
 // every exercise's solution compiled with it passes the exercise's checks, and the unchanged
 // program fails them with the learner's report.
 //
-//     node web/tests/compilador-test.mjs --root ROOT --compiler DIR --cases CASES.json
-//         --warnings AVISOS.json
+//     node web/tests/compilador-test.mjs --root ROOT --site SITE --dialogues DIALOGUES.json
 //
-// DIR is the site's compilador/ folder, as the page fetches it; CASES.json is what
-// `tests/run_dialogue.py --export` writes; AVISOS.json is the build's.
+// SITE is the built site, whose compilador/ folder the page fetches, with the warnings of the
+// build (avisos.json), and whose ejercicios/ has the exercises and the checker compiled to
+// WebAssembly; DIALOGUES.json is what `tests/run_dialogue.py --export` writes.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
@@ -19,19 +19,21 @@ import { parseArgs } from "node:util";
 
 import { runCase } from "../src/caso.js";
 import { check } from "../src/comprobar.js";
-import { EVERY_HEADER, compile, options } from "../src/compilar.js";
+import { EVERY_HEADER, STRUCTURE_OPTIONS, compile, compileOne, options } from "../src/compilar.js";
+import { reporter } from "../src/learner-report.js";
 
 const { values } = parseArgs({
   options: {
     root: { type: "string" },
-    compiler: { type: "string" },
-    cases: { type: "string" },
-    warnings: { type: "string" },
+    site: { type: "string" },
+    dialogues: { type: "string" },
   },
 });
-const { runClang } = await import(pathToFileURL(join(values.compiler, "bundle.js")));
-const tables = JSON.parse(readFileSync(values.cases, "utf8"));
-const flags = options(JSON.parse(readFileSync(values.warnings, "utf8")).clang);
+const { runClang } = await import(pathToFileURL(join(values.site, "compilador", "bundle.js")));
+const dialogues = JSON.parse(readFileSync(values.dialogues, "utf8"));
+const flags = options(JSON.parse(readFileSync(join(values.site, "compilador", "avisos.json"), "utf8")).clang);
+const exercisesOf = (program) => JSON.parse(readFileSync(join(values.site, "ejercicios", `${program}.json`), "utf8"));
+const report = reporter(new WebAssembly.Module(readFileSync(join(values.site, "ejercicios", "comprobador.wasm"))));
 
 /** A program's source files, as the page's editor holds them. */
 function sources(folder) {
@@ -50,12 +52,28 @@ async function build(files) {
 
 const run = (module) => async (stdin) => runCase(module, stdin);
 
+/** The exercise's check of the program in `folder`, structure test included, as the page makes it. */
+async function checkFolder(exercise, reads, folder, module) {
+  const structure = async () => {
+    const files = { ...sources(folder) };
+    for (const name of [exercise.structure.file, "estructura.h"]) {
+      files[name] = readFileSync(join(values.site, "ejercicios", "estructura", name), "utf8");
+    }
+    const { wasm, output } = await compileOne(runClang, files, exercise.structure.file, STRUCTURE_OPTIONS);
+    assert.ok(wasm, `the structure test does not build:\n${output}`);
+    const outcome = runCase(new WebAssembly.Module(wasm), "");
+    const ok = outcome.status === 0 && !outcome.trap;
+    return { name: exercise.structure.name, ok, report: ok ? [] : outcome.stdout.trimEnd().split("\n") };
+  };
+  return check(exercise, reads, run(module), report, structure);
+}
+
 test("every C++17 standard header builds with the site's cut-down resources", async () => {
   await build({ "todos.cpp": EVERY_HEADER });
 });
 const built = {};
 
-for (const [program, cases] of Object.entries(tables.programas)) {
+for (const [program, cases] of Object.entries(dialogues)) {
   test(`${program} compiled in the page answers its dialogue table`, async () => {
     built[program] = await build(sources(join(values.root, program)));
     for (const testCase of cases) {
@@ -70,24 +88,30 @@ for (const [program, cases] of Object.entries(tables.programas)) {
   });
 }
 
-for (const exercise of tables.ejercicios) {
-  test(`${exercise.nombre}: the solution compiled in the page passes, the program as it is fails`, async () => {
-    const unchanged = await check(exercise, run(built[exercise.programa]));
-    assert.ok(unchanged.passed < exercise.casos.length, "the checks pass on the program as it is");
-    const failed = unchanged.results.find((result) => !result.ok);
-    assert.match(failed.report[0], /^No pasa: /);
+for (const program of Object.keys(dialogues)) {
+  const { reads, exercises } = exercisesOf(program);
+  for (const exercise of exercises) {
+    test(`${exercise.name}: the solution compiled in the page passes, the program as it is fails`, async () => {
+      const folder = join(values.root, program);
+      const unchanged = await checkFolder(exercise, reads, folder, built[program]);
+      assert.ok(unchanged.passed < unchanged.results.length, "the checks pass on the program as it is");
+      const failed = unchanged.results.find((result) => !result.ok);
+      assert.match(failed.report[0], /^No pasa: /);
 
-    // The solution applied as a learner would apply it, to a copy of the program.
-    const scratch = mkdtempSync(join(tmpdir(), "solucion-"));
-    try {
-      cpSync(join(values.root, exercise.programa), join(scratch, exercise.programa), { recursive: true });
-      const patch = join(values.root, exercise.programa, "soluciones", `${exercise.nombre}.patch`);
-      execFileSync("git", ["apply", patch], { cwd: scratch });
-      const solved = await check(exercise, run(await build(sources(join(scratch, exercise.programa)))));
-      const failures = solved.results.filter((result) => !result.ok).map((result) => result.report.join("\n"));
-      assert.deepEqual(failures, []);
-    } finally {
-      rmSync(scratch, { recursive: true, force: true });
-    }
-  });
+      // The solution applied as a learner would apply it, to a copy of the program.
+      const scratch = mkdtempSync(join(tmpdir(), "solucion-"));
+      try {
+        cpSync(folder, join(scratch, program), { recursive: true });
+        const patch = join(folder, "soluciones", `${exercise.name}.patch`);
+        execFileSync("git", ["apply", patch], { cwd: scratch });
+        const solvedFolder = join(scratch, program);
+        const solved = await checkFolder(exercise, reads, solvedFolder, await build(sources(solvedFolder)));
+        const failures = solved.results.filter((result) => !result.ok).map((result) => result.report.join("\n"));
+        assert.deepEqual(failures, []);
+        assert.equal(solved.results.length, exercise.cases.length + (exercise.structure ? 1 : 0));
+      } finally {
+        rmSync(scratch, { recursive: true, force: true });
+      }
+    });
+  }
 }

@@ -141,8 +141,8 @@ async function main() {
     await page.click('[data-accion="editar"]');
     await write(page, main, original(main).replace(/int main\(\) \{/, "int main() {\n    for (;;) {\n    }"));
     outcome = await checkResult(page, "an endless loop", "mal", 120);
-    const count = JSON.parse(readFileSync(join(values.site, "compilador", "ejercicios.json"), "utf8"))
-      .ejercicios.find((entry) => entry.nombre === exercise).casos.length;
+    const count = JSON.parse(readFileSync(join(values.site, "ejercicios", `${program}.json`), "utf8"))
+      .exercises.find((entry) => entry.name === exercise).cases.length;
     if (!outcome.text.includes("no terminó a tiempo")) fail(`the endless loop is not said to be stopped:\n${outcome.text}`);
     console.log(`an endless loop in ${count} cases: ${outcome.seconds.toFixed(1)} s, with the compile`);
     if (outcome.seconds > count * 10) fail(`the endless loop took ${outcome.seconds} s for ${count} cases`);
