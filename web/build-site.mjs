@@ -162,7 +162,9 @@ const page = (fields) => template.replace(/\{\{(\w+)\}\}/g, (_, field) => fields
 // once, beside the page's scripts, so that it is compiled by the time the terminal is ready; the
 // terminal's script, the largest and the slowest to take in, is asked for first.
 function programPage(name) {
-  const modules = ["vendor/addon-fit.mjs", "page.js", "console.js", "wasi.js", "tabs.js"];
+  const modules = [
+    "vendor/addon-fit.mjs", "page.js", "terminal.js", "line-discipline.js", "run-prebuilt.js", "wasi.js", "tabs.js",
+  ];
   return page({
     titulo: `${name}: ${TITLE}`,
     cabeza: [
@@ -180,7 +182,6 @@ function programPage(name) {
 ${console_(name)}
         <!-- The terminal starts as soon as the script is there, while the rest is still read. -->
         <script type="module" async src="page.js"></script>
-        <script type="module" async src="taller-pagina.js"></script>
 ${texts(name)}
       </div>
     </main>`,
@@ -226,9 +227,14 @@ const importMap = {};
 
 const out = values.out;
 for (const made of ["fuentes", "vendor"]) rmSync(join(out, made), { recursive: true, force: true });
+mkdirSync(out, { recursive: true });
+for (const file of readdirSync(out)) {
+  if (/\.(js|css)$/.test(file)) rmSync(join(out, file)); // a module of the page that is no more
+}
 mkdirSync(join(out, "vendor"), { recursive: true });
+// The page's modules and style; the template and the step hook's C source stay behind.
 for (const file of readdirSync(join(here, "src"))) {
-  if (file !== "index.html") cpSync(join(here, "src", file), join(out, file));
+  if (/\.(js|css)$/.test(file)) cpSync(join(here, "src", file), join(out, file));
 }
 // The editor, CodeMirror 6, as the ES modules that npm has, named in the pages' import map.
 for (const module of EDITOR) {

@@ -13,7 +13,7 @@ import { parseArgs } from "node:util";
 
 import { runClang } from "@yowasp/clang";
 
-import { EVERY_HEADER, STEP_HOOK_OBJECT } from "./src/compilar.js";
+import { EVERY_HEADER, STEP_HOOK_OBJECT } from "./src/compile.js";
 
 // Where the resources are seen by the compiler, and which libraries are not needed: shared ones
 // (nothing is linked dynamically), profiling, and other printf variants.
@@ -89,6 +89,11 @@ try {
     "step-hook.c": hookSource,
   });
   writeFileSync(join(values.out, STEP_HOOK_OBJECT), hook[STEP_HOOK_OBJECT]);
+  // What the page fetches of the compiler the first time, in bytes: its progress is told
+  // against this.
+  const fetched = readdirSync(values.out).filter((file) => /^llvm.*\.(wasm|tar)$/.test(file));
+  const bytes = fetched.reduce((sum, file) => sum + statSync(join(values.out, file)).size, 0);
+  writeFileSync(join(values.out, "download.json"), `${JSON.stringify({ bytes })}\n`);
   console.log(`compiler written to ${values.out}: ${headers.length} headers, ${libraries.length} libraries`);
 } finally {
   rmSync(scratch, { recursive: true, force: true });

@@ -11,6 +11,9 @@
 //   comprobador --informe
 //       Reads one case as JSON on standard input and writes its report: what the page does with
 //       the learner's program that it ran itself (see words_request below).
+//   comprobador --final
+//       Reads how a program ended as JSON on standard input ({ "trap" } or { "status" }) and
+//       writes it in words, as a report says it: for the page's terminal.
 //   comprobador --limites
 //       Writes the limits of a case as JSON, for the page that runs cases itself.
 #include <algorithm>
@@ -124,6 +127,7 @@ std::string ending(const process::Result &run) {
 int usage() {
     print("uso: comprobador EJERCICIOS.json EJERCICIO CASO -- PROGRAMA\n"
           "     comprobador --informe < CASO.json\n"
+          "     comprobador --final < FINAL.json\n"
           "     comprobador --limites\n");
     return 2;
 }
@@ -224,6 +228,24 @@ int words_request() {
     return 0;
 }
 
+// How a program that the page ran itself ended, in the report's words.
+int words_ending() {
+    std::ostringstream whole;
+    whole << std::cin.rdbuf();
+    std::string error;
+    json::Value request;
+    if (!json::parse(whole.str(), request, error)) {
+        print(error + "\n");
+        return 2;
+    }
+    if (!request["trap"].string().empty()) {
+        print(report::trap_words(request["trap"].string()) + "\n");
+    } else if (request["status"].number() != 0) {
+        print(report::exit_status_words(static_cast<long>(request["status"].number())) + "\n");
+    }
+    return 0;
+}
+
 std::vector<std::string> utf8_arguments(int argc, char **argv) {
 #ifdef _WIN32
     // The command line as Windows has it, in wide characters: a folder's name with accents
@@ -266,6 +288,9 @@ int main(int argc, char **argv) {
     }
     if (arguments.size() == 1 && arguments[0] == "--informe") {
         return words_request();
+    }
+    if (arguments.size() == 1 && arguments[0] == "--final") {
+        return words_ending();
     }
     if (arguments.size() == 1 && arguments[0] == "--limites") {
         std::ostringstream limits;

@@ -1,4 +1,4 @@
-// Makes a module compiled for the step-by-step view (stepsCommandLine in compilar.js: debugging
+// Makes a module compiled for the step-by-step view (stepsCommandLine in compile.js: debugging
 // information and the step hook's object file) ready to be followed: reads its DWARF for the
 // learner's own files and instruments it with calls to the step hook.
 import { readDwarf } from "./dwarf.js";

@@ -12,7 +12,7 @@
 // resolves.
 import { HOOK_MODULE, HOOK_NAME } from "./instrument.js";
 import { StepLimitReached, StepRecorder } from "./step-recorder.js";
-import { ProgramExit, wasiImports } from "./wasi.js";
+import { ProgramExit, fillBuffers, reader, wasiImports } from "./wasi.js";
 
 /**
  * The function for the hook's import: it lets `recorder` record, and after each step it
@@ -34,23 +34,12 @@ export function stepHook(recorder, pause = null) {
  */
 export function runSteps(prepared, stdin, { maxSteps, pause } = {}) {
   const module = new WebAssembly.Module(prepared.wasm);
-  const input = new TextEncoder().encode(stdin);
-  let offset = 0;
+  const take = reader(new TextEncoder().encode(stdin));
   let written = 0;
   let instance;
   const output = { 1: [], 2: [] };
   const imports = wasiImports(module, () => instance.exports.memory, {
-    read(buffers) {
-      let total = 0;
-      for (const buffer of buffers) {
-        const taken = input.subarray(offset, offset + buffer.length);
-        buffer.set(taken);
-        offset += taken.length;
-        total += taken.length;
-        if (taken.length < buffer.length) break;
-      }
-      return total;
-    },
+    read: (buffers) => fillBuffers(buffers, take),
     write(fd, bytes) {
       output[fd].push(bytes);
       written += bytes.length;

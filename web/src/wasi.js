@@ -1,15 +1,6 @@
 // The WASI host of the page: the system calls that the programs make (standard input and
-// output, and little else), and the run of a prebuilt program with the terminal as its console.
-//
-// A prebuilt program reads its standard input through fd_read. When nothing has been typed yet,
-// the read must wait without freezing the page: the module is built with binaryen's Asyncify,
-// so fd_read can unwind the program's stack, let the page wait for the person's typing, and
-// rewind it where it stopped. No thread and no SharedArrayBuffer is needed. A program compiled
-// in the page waits through JavaScript Promise Integration instead (see wasiImports).
-
-const NORMAL = 0;
-const UNWINDING = 1;
-const REWINDING = 2;
+// output, and little else), for every runner of a program, and the one way of filling a read's
+// buffers.
 
 const SUCCESS = 0;
 const BADF = 8;
@@ -19,13 +10,18 @@ const CHARACTER_DEVICE = 2;
 const RIGHT_READ = 1n << 1n;
 const RIGHT_WRITE = 1n << 6n;
 
-// Where Asyncify keeps the unwound stack: one page of memory of its own.
-const PAGE = 65536;
-
 export class ProgramExit extends Error {
   constructor(status) {
     super(`exit ${status}`);
     this.status = status;
+  }
+}
+
+/** A program stopped by a WebAssembly trap (a crash); `trap` is the engine's message. */
+export class ProgramTrap extends Error {
+  constructor(trap) {
+    super(trap);
+    this.trap = trap;
   }
 }
 
@@ -112,60 +108,29 @@ export function wasiImports(module, memory, { read, write, suspend = false, args
   return imports;
 }
 
-// Runs `module` to its end and returns its exit status. `input` is the console's input queue,
-// `write(fd, text)` shows output, `waiting(bool)` tells when the program waits for input.
-export async function run(module, { input, write, waiting }) {
-  let instance;
-  let stack = 0;
-  let pending = null;
-  const decoders = { 1: new TextDecoder(), 2: new TextDecoder() };
-  const imports = wasiImports(module, () => instance.exports.memory, {
-    read(buffers) {
-      const program = instance.exports;
-      if (program.asyncify_get_state() === REWINDING) {
-        program.asyncify_stop_rewind();
-      } else if (!input.ready()) {
-        // Nothing typed yet: unwind, and come back here once there is. The page for the
-        // unwound stack is added to memory only now: by then the C library's allocator has
-        // taken the memory it started with, and later grows past this page.
-        if (!stack) stack = program.memory.grow(1) * PAGE;
-        const view = new DataView(program.memory.buffer);
-        view.setInt32(stack, stack + 8, true);
-        view.setInt32(stack + 4, stack + PAGE, true);
-        program.asyncify_start_unwind(stack);
-        pending = input.wait();
-        return 0;
-      }
-      let total = 0;
-      for (const buffer of buffers) {
-        const taken = input.take(buffer.length);
-        buffer.set(taken);
-        total += taken.length;
-        if (taken.length < buffer.length) break;
-      }
-      return total;
-    },
-    write(fd, bytes) {
-      write(fd, decoders[fd].decode(bytes, { stream: true }));
-    },
-  });
-
-  instance = await WebAssembly.instantiate(module, imports);
-  const program = instance.exports;
-  try {
-    program._start();
-    while (program.asyncify_get_state() === UNWINDING) {
-      program.asyncify_stop_unwind();
-      waiting(true);
-      await pending;
-      waiting(false);
-      program.asyncify_start_rewind(stack);
-      program._start();
-    }
-    if (program.asyncify_get_state() !== NORMAL) throw new Error("the program stopped halfway");
-    return 0;
-  } catch (error) {
-    if (error instanceof ProgramExit) return error.status;
-    throw error;
+/**
+ * Fills a read's buffers in order from `take(count)`, which gives up to count bytes of what
+ * there is to read; stops at the first buffer it cannot fill. Returns how many bytes it put.
+ */
+export function fillBuffers(buffers, take) {
+  let total = 0;
+  for (const buffer of buffers) {
+    const taken = take(buffer.length);
+    buffer.set(taken);
+    total += taken.length;
+    if (taken.length < buffer.length) break;
   }
+  return total;
+}
+
+/** What `take` gives from bytes known in advance, from the start: for fillBuffers. */
+export function reader(bytes) {
+  let offset = 0;
+  const take = (count) => {
+    const taken = bytes.subarray(offset, offset + count);
+    offset += taken.length;
+    return taken;
+  };
+  take.left = () => bytes.length - offset;
+  return take;
 }

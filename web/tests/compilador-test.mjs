@@ -17,9 +17,9 @@ import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { parseArgs } from "node:util";
 
-import { runCase } from "../src/caso.js";
-import { check } from "../src/comprobar.js";
-import { EVERY_HEADER, STRUCTURE_OPTIONS, compile, compileOne, options } from "../src/compilar.js";
+import { runCase } from "../src/run-case.js";
+import { check } from "../src/check-exercise.js";
+import { EVERY_HEADER, STRUCTURE_OPTIONS, compile, compileOne, options } from "../src/compile.js";
 import { reporter } from "../src/learner-report.js";
 
 const { values } = parseArgs({

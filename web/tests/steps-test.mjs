@@ -17,8 +17,8 @@ import { setFlagsFromString } from "node:v8";
 import { runInNewContext } from "node:vm";
 import { Worker } from "node:worker_threads";
 
-import { runCase } from "../src/caso.js";
-import { STEP_HOOK_OBJECT, compile, compileForSteps, options } from "../src/compilar.js";
+import { runCase } from "../src/run-case.js";
+import { STEP_HOOK_OBJECT, compile, compileForSteps, options } from "../src/compile.js";
 import { prepareSteps } from "../src/prepare-steps.js";
 import { functionBodies, functionExits, rewriteCode } from "../src/wasm-binary.js";
 import { runSteps } from "../src/run-steps.js";

@@ -1,0 +1,104 @@
+// The practice tab's editors: the program's own files in CodeMirror 6, each in its section
+// ([data-archivo]), loaded when the tab is first shown. What the learner writes is kept in the
+// browser (localStorage); where it cannot be (a private window), it lives as long as the page.
+
+const storageFor = (program) => {
+  const key = (file) => `practica:${program}:${file}`;
+  const quietly = (action, fallback = null) => {
+    try {
+      return action();
+    } catch {
+      return fallback;
+    }
+  };
+  return {
+    get: (file) => quietly(() => localStorage.getItem(key(file))),
+    set: (file, text) => quietly(() => localStorage.setItem(key(file), text)),
+    remove: (file) => quietly(() => localStorage.removeItem(key(file))),
+  };
+};
+
+export class Editors {
+  /** The editors of `panel` (the practice tab's), for the program `program`. */
+  constructor(panel, program) {
+    this.panel = panel;
+    this.program = program;
+    this.storage = storageFor(program);
+    this.originals = {};
+    this.views = {};
+    this.loading = null;
+  }
+
+  /** Resolves once every editor is there; they are made the first time. */
+  ready() {
+    this.loading ??= this.load();
+    return this.loading;
+  }
+
+  async load() {
+    const [{ EditorView, basicSetup }, { cpp }] = await Promise.all([
+      import("codemirror"),
+      import("@codemirror/lang-cpp"),
+    ]);
+    for (const section of this.panel.querySelectorAll("[data-archivo]")) {
+      const file = section.dataset.archivo;
+      this.originals[file] = await (await fetch(`fuentes/${this.program}/${file}`)).text();
+      this.views[file] = new EditorView({
+        doc: this.storage.get(file) ?? this.originals[file],
+        extensions: [
+          basicSetup,
+          cpp(),
+          EditorView.contentAttributes.of({ "aria-labelledby": section.querySelector("h3").id }),
+          EditorView.updateListener.of((update) => {
+            if (update.docChanged) this.storage.set(file, update.state.doc.toString());
+          }),
+        ],
+        parent: section.querySelector(".editor"),
+      });
+    }
+  }
+
+  /** The files as they stand: { name: text }. */
+  texts() {
+    return Object.fromEntries(Object.entries(this.views).map(([file, view]) => [file, view.state.doc.toString()]));
+  }
+
+  /** Whether the files are the program's own, unchanged. */
+  unchanged() {
+    return Object.entries(this.texts()).every(([file, text]) => text === this.originals[file]);
+  }
+
+  /** Puts the original files back, and forgets the learner's. */
+  reset() {
+    for (const [file, view] of Object.entries(this.views)) {
+      view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: this.originals[file] } });
+      this.storage.remove(file);
+    }
+  }
+
+  /** Saves each file to the learner's computer. */
+  download() {
+    for (const [file, text] of Object.entries(this.texts())) {
+      const link = document.createElement("a");
+      link.href = URL.createObjectURL(new Blob([text], { type: "text/plain" }));
+      link.download = file;
+      link.click();
+      URL.revokeObjectURL(link.href);
+    }
+  }
+
+  /** Takes the editor of `file` to `line` and `column` (from 1), and gives it the focus. */
+  goTo(file, line, column = 1) {
+    const view = this.views[file];
+    if (!view) return false;
+    const at = view.state.doc.line(Math.min(Math.max(line, 1), view.state.doc.lines));
+    const anchor = Math.min(at.from + Math.max(column - 1, 0), at.to);
+    view.dispatch({ selection: { anchor }, scrollIntoView: true });
+    view.focus();
+    return true;
+  }
+
+  has(file) {
+    return file in this.views;
+  }
+}

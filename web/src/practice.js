@@ -1,0 +1,146 @@
+// The practice tab of a program's page: the learner edits the program's own files, compiles
+// them, runs the result in the page's terminal and checks it against the guide's exercises.
+// This module wires the tab's controls to the editors (practice-editors.js), the compiler
+// (compiler.js), the compiler's messages (practice-diagnostics.js), the terminal it is handed
+// and the exercises' checks (check-exercise.js). The editors load when the tab is first shown;
+// the compiler (compilador/) only when the learner first compiles or checks.
+import { CaseRunner } from "./case-runner.js";
+import { check } from "./check-exercise.js";
+import { Compiler } from "./compiler.js";
+import { caseLimits, checkerModule, reporter } from "./learner-report.js";
+import { showMessages } from "./practice-diagnostics.js";
+import { Editors } from "./practice-editors.js";
+import { runCompiled } from "./run-compiled.js";
+
+const megabytes = (bytes) => `${(bytes / 1e6).toFixed(1)} MB`;
+const json = (url) => fetch(url).then((response) => response.json());
+
+/**
+ * Brings the practice tab `panel` of the program `program` to life. `terminal` resolves to the
+ * page's terminal (see terminal.js), in which a compiled program runs.
+ */
+export function setUpPractice(panel, program, terminal) {
+  const progress = panel.querySelector(".progreso");
+  const messages = panel.querySelector("[data-diagnosticos]");
+  const editors = new Editors(panel, program);
+  let compiler = null;
+  let compiled = null; // { key, module, messages } of the latest compile
+  let runner = null;
+  let exercises = null;
+
+  // Compiles the files as they stand, unless they were compiled as they are already.
+  async function compile() {
+    await editors.ready();
+    const files = editors.texts();
+    const key = JSON.stringify(files);
+    if (compiled?.key === key) return compiled;
+    if (!compiler) {
+      progress.textContent = "Preparando el compilador…";
+      compiler = new Compiler((await json("compilador/avisos.json")).clang);
+    }
+    progress.textContent = "Compilando…";
+    // The compiler arrives in many small pieces: the text follows them ten times a second at
+    // most, against the size of the files that the site serves.
+    const total = json("compilador/download.json").then(({ bytes }) => bytes);
+    let shown = 0;
+    const result = await compiler.compile(files, {
+      progress: async (done) => {
+        const all = await total;
+        if (done < all && performance.now() - shown < 100) return;
+        shown = performance.now();
+        progress.textContent =
+          done < all ? `Trayendo el compilador: ${megabytes(done)} de ${megabytes(all)}…` : "Compilando…";
+      },
+    });
+    const module = result.wasm ? await WebAssembly.compile(result.wasm) : null;
+    compiled = { key, module, messages: result.messages };
+    showMessages(messages, result.messages, module !== null, editors);
+    progress.textContent = module ? "Compilado." : "El programa no compila: mira los mensajes del compilador.";
+    return compiled;
+  }
+
+  async function compileAndRun() {
+    const { module } = await compile();
+    if (module) (await terminal).run((console_) => runCompiled(module, console_));
+  }
+
+  // An exercise's structure test, built with the learner's files, as the command line's is.
+  async function structureCheck(exercise) {
+    const source = (file) => fetch(`ejercicios/estructura/${file}`).then((response) => response.text());
+    const { file, name } = exercise.structure;
+    const files = { ...editors.texts(), [file]: await source(file), "estructura.h": await source("estructura.h") };
+    const built = await compiler.compile(files, { only: file });
+    if (!built.wasm) return { name, ok: false, report: [`No pasa: ${exercise.name}, «${name}»`, "", built.output] };
+    const outcome = await runner.run(await WebAssembly.compile(built.wasm), "");
+    const ok = outcome.status === 0 && !outcome.stopped && !outcome.trap;
+    return { name, ok, report: ok ? [] : outcome.stdout.replace(/\n$/, "").split("\n") };
+  }
+
+  async function checkExercise(button) {
+    const name = button.dataset.ejercicio;
+    const result = panel.querySelector(`[data-resultado="${name}"]`);
+    result.dataset.estado = "ejecutando";
+    result.textContent = "Comprobando…";
+    const { module } = await compile();
+    if (!module) {
+      result.dataset.estado = "mal";
+      result.textContent = "Tu programa no compila, así que no se comprueba: mira los mensajes del compilador.";
+      return;
+    }
+    exercises ??= json(`ejercicios/${program}.json`);
+    const [table, checker] = await Promise.all([exercises, checkerModule()]);
+    if (!runner) {
+      const { seconds, bytes } = await caseLimits(checker);
+      runner = new CaseRunner({ seconds, limit: bytes });
+    }
+    const exercise = table.exercises.find((each) => each.name === name);
+    const run = (stdin) => runner.run(module, stdin);
+    const { passed, results } = await check(exercise, table.reads, run, reporter(checker), () =>
+      structureCheck(exercise),
+    );
+    const summary = document.createElement("p");
+    summary.textContent = `Pasan ${passed} de ${results.length} casos.`;
+    const reports = results
+      .filter((outcome) => !outcome.ok)
+      .map((outcome) => {
+        const report = document.createElement("pre");
+        report.tabIndex = 0;
+        report.textContent = outcome.report.join("\n");
+        return report;
+      });
+    result.replaceChildren(summary, ...reports);
+    result.dataset.estado = passed === results.length ? "bien" : "mal";
+  }
+
+  async function reset() {
+    if (!confirm("¿Volver a los archivos originales? Se pierden tus cambios.")) return;
+    await editors.ready();
+    editors.reset();
+  }
+
+  async function download() {
+    await editors.ready();
+    editors.download();
+  }
+
+  // A failure of the page itself (not of the learner's program) is said where the learner
+  // looks, and goes no further.
+  const guarded = (action) => (event) =>
+    action(event.currentTarget).catch((error) => {
+      progress.textContent = `Algo falló en la página: ${error.message}`;
+    });
+  const on = (action, handler) => panel.querySelector(`[data-accion="${action}"]`).addEventListener("click", guarded(handler));
+  on("compilar", compileAndRun);
+  on("restablecer", reset);
+  on("descargar", download);
+  for (const button of panel.querySelectorAll('[data-accion="comprobar"]')) {
+    button.addEventListener("click", guarded(checkExercise));
+  }
+
+  // The editors appear as soon as the tab is shown.
+  const tabPanel = panel.closest('[role="tabpanel"]');
+  new MutationObserver(() => {
+    if (!tabPanel.hidden) editors.ready();
+  }).observe(tabPanel, { attributes: true, attributeFilter: ["hidden"] });
+  if (!tabPanel.hidden) editors.ready();
+}

@@ -1,0 +1,9 @@
+// A run of runCase in a Worker of its own, which the page ends when it takes too long. What the
+// program writes is sent as it comes, so a stopped run still shows it.
+import { runCase } from "./run-case.js";
+
+addEventListener("message", ({ data: { module, stdin, limit, open } }) => {
+  const written = (fd, bytes) => postMessage({ type: "output", fd, bytes });
+  const result = runCase(module, stdin, { limit, open, written });
+  postMessage({ type: "end", result: { ...result, stdout: undefined, stderr: undefined } });
+});
