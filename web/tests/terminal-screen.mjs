@@ -1,5 +1,6 @@
 // What the page's tests read of the terminal, as a person sees it: the screen's text, its
-// width in columns, and the state that the page shows of the program.
+// width in columns, and the state that the page shows of the program. `page` is a Playwright
+// page or any page of browser-page.mjs: only its evaluate and waitForFunction are used.
 export const TIMEOUT = 30000;
 
 export function expandTabs(line) {
@@ -18,7 +19,6 @@ export const screenLines = (text, columns) =>
 
 // Waits until the program waits for input again (after `seen` waits) or has ended.
 export async function nextStep(page, seen) {
-  const state = page.locator(".programa:not([hidden]) .consola");
   await page.waitForFunction(
     (seen) => {
       const console_ = document.querySelector(".programa:not([hidden]) .consola");
@@ -28,10 +28,10 @@ export async function nextStep(page, seen) {
     seen,
     { timeout: TIMEOUT },
   );
-  return {
-    ended: (await state.getAttribute("data-estado")) === "terminado",
-    waits: Number((await state.getAttribute("data-esperas")) ?? 0),
-  };
+  return page.evaluate(() => {
+    const console_ = document.querySelector(".programa:not([hidden]) .consola");
+    return { ended: console_.dataset.estado === "terminado", waits: Number(console_.dataset.esperas ?? 0) };
+  });
 }
 
 export const untilEnded = (page) =>

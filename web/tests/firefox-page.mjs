@@ -1,0 +1,58 @@
+// Firefox ESR through WebDriver BiDi, driven by puppeteer-core, headless, as browser-page.mjs
+// describes a page. Puppeteer downloads no browser here: it is given Debian's.
+import puppeteer from "puppeteer-core";
+import { chord, insertAtFocus, watch } from "./browser-page.mjs";
+
+export async function launch(origin) {
+  const browser = await puppeteer.launch({
+    browser: "firefox",
+    executablePath: process.env.FIREFOX ?? "/usr/bin/firefox-esr",
+    headless: true,
+    defaultViewport: { width: 1366, height: 768 },
+    // A wait may be as long as WebKit's first compile, in case Firefox's grows as slow.
+    protocolTimeout: 600000,
+    // Kept off the network beyond the site, as the Chromium tests are: Firefox's own settings
+    // service (whose address may only be changed with the variable below) and its checks for
+    // a captive portal and for a connection.
+    env: { ...process.env, MOZ_REMOTE_SETTINGS_DEVTOOLS: "1" },
+    extraPrefsFirefox: {
+      "services.settings.server": "data:,#remote-settings-off",
+      "network.captive-portal-service.enabled": false,
+      "network.connectivity-service.enabled": false,
+    },
+  });
+  const page = await browser.newPage();
+  const watched = watch(origin);
+  page.on("console", (message) => message.type() === "error" && watched.consoleError(message.text()));
+  page.on("pageerror", (error) => watched.pageError(error.message));
+  page.on("request", (request) => watched.request(request.url()));
+  const evaluate = (fn, arg) => page.evaluate(fn, arg);
+  let opened = false;
+  return {
+    engine: "firefox",
+    async goto(path) {
+      if (opened) await watched.keep(evaluate);
+      opened = true;
+      await page.goto(`${origin}/${path}`);
+    },
+    setViewportSize: ({ width, height }) => page.setViewport({ width, height }),
+    click: (selector) => page.click(selector),
+    keyboard: {
+      type: (text, options) => page.keyboard.type(text, options),
+      async press(key) {
+        const { modifiers, key: last } = chord(key);
+        for (const modifier of modifiers) await page.keyboard.down(modifier);
+        await page.keyboard.press(last);
+        for (const modifier of modifiers.reverse()) await page.keyboard.up(modifier);
+      },
+      async insertText(text) {
+        if (!(await evaluate(insertAtFocus, text))) throw new Error("Firefox inserted no text at the focus");
+      },
+    },
+    evaluate,
+    waitForFunction: (fn, arg, { timeout }) => page.waitForFunction(fn, { timeout, polling: 100 }, arg),
+    screenshot: ({ path }) => page.screenshot({ path }),
+    problems: () => watched.take(evaluate),
+    close: () => browser.close(),
+  };
+}

@@ -1,0 +1,73 @@
+// The built site served on localhost for a browser test, each HTML page with a first script of
+// the test's own that records what goes wrong inside the page: every uncaught error, every
+// unhandled rejection and every console.error call. The record is read the same way in every
+// engine, also in one whose driver reports nothing of the page's console.
+import { readFile } from "node:fs/promises";
+import { createServer } from "node:http";
+import { join, normalize, sep } from "node:path";
+import sirv from "sirv";
+
+// Where the page keeps its record: a list of lines, each saying what happened.
+export const RECORD = "__testRecord";
+
+// Runs first in the page, before its own scripts, so it must need none of them. Beside errors
+// it records any resource that the page's own thread fetched from another origin, which a
+// driver that sees no requests would miss.
+function recorder(name) {
+  const record = (window[name] = []);
+  const text = (value) => (value instanceof Error ? `${value.name}: ${value.message}` : String(value));
+  addEventListener("error", (event) => {
+    const where = event.filename && event.filename !== "undefined" ? ` (${event.filename}:${event.lineno})` : "";
+    record.push(`an uncaught error: ${event.error ? text(event.error) : event.message}${where}`);
+  });
+  addEventListener("unhandledrejection", (event) => record.push(`an unhandled rejection: ${text(event.reason)}`));
+  const consoleError = console.error.bind(console);
+  console.error = (...values) => {
+    record.push(`console.error: ${values.map(text).join(" ")}`);
+    consoleError(...values);
+  };
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) {
+      if (!entry.name.startsWith(`${location.origin}/`)) record.push(`a request outside the site: ${entry.name}`);
+    }
+  }).observe({ type: "resource", buffered: true });
+}
+const RECORDER = `<script>(${recorder})(${JSON.stringify(RECORD)});</script>`;
+
+// The record so far, emptied: a function to evaluate in the page, given RECORD.
+export const takeRecord = (name) => (window[name] ?? ["the page's error record is missing"]).splice(0);
+
+// The HTML file that a request names, or null for any other file. "/" is index.html.
+function htmlFile(folder, url) {
+  let path = decodeURIComponent(new URL(url, "http://localhost").pathname);
+  if (path.endsWith("/")) path += "index.html";
+  if (!path.endsWith(".html")) return null;
+  const file = normalize(join(folder, path));
+  return file.startsWith(normalize(folder) + sep) ? file : null;
+}
+
+// Serves the site folder; returns its origin and a function that stops the server.
+export async function serveWatchedSite(folder) {
+  // Each file is looked at when asked for: the site may be rebuilt while a test runs.
+  const serve = sirv(folder, { dev: true, etag: true });
+  const answer = (response, status, text) => {
+    response.statusCode = status;
+    response.end(text);
+  };
+  const server = createServer(async (request, response) => {
+    const file = htmlFile(folder, request.url);
+    if (!file) return serve(request, response, () => answer(response, 404));
+    let html;
+    try {
+      html = await readFile(file, "utf8");
+    } catch {
+      return answer(response, 404);
+    }
+    const head = html.indexOf("<head>") + "<head>".length;
+    if (head < "<head>".length) return answer(response, 500, `${file} has no <head> for the error record`);
+    response.writeHead(200, { "content-type": "text/html; charset=utf-8", "cache-control": "no-cache" });
+    response.end(html.slice(0, head) + RECORDER + html.slice(head));
+  });
+  await new Promise((ready) => server.listen(0, "127.0.0.1", ready));
+  return { origin: `http://127.0.0.1:${server.address().port}`, stop: () => server.close() };
+}
