@@ -66,6 +66,7 @@ function sources(folder, name) {
 }
 
 // The terminal, its controls and the state of the program; the page's script brings it to life.
+// Below them, the step-by-step view, shown while the practice tab's "Paso a paso" runs.
 function console_(name) {
   return `      <div class="consola" data-estado="cargando">
         <div class="terminal" role="region" aria-label="La terminal de ${name}"></div>
@@ -74,7 +75,31 @@ function console_(name) {
           <button type="button" data-accion="fin-entrada" disabled>Fin de la entrada (Ctrl-D)</button>
         </div>
         <p class="estado" aria-live="polite">Cargando el programa…</p>
+${stepView(name)}
       </div>`;
+}
+
+function stepView(name) {
+  return `        <section class="paso" data-paso hidden tabindex="0" aria-labelledby="${name}-paso">
+          <h2 id="${name}-paso">Paso a paso</h2>
+          <div class="mandos">
+            <button type="button" data-accion="anterior">Anterior</button>
+            <button type="button" data-accion="siguiente">Siguiente</button>
+            <button type="button" data-accion="seguir">Seguir</button>
+          </div>
+          <p class="paso-estado" aria-live="polite"></p>
+          <p class="paso-ayuda">Con el foco aquí, la flecha derecha da el paso siguiente y la izquierda vuelve al
+          anterior. «Seguir» ejecuta sin parar hasta el final o hasta la próxima lectura.</p>
+          <h3>La pila de llamadas</h3>
+          <p class="paso-pila-ayuda">Primero <code>main</code>; debajo, cada función que está en marcha, con sus variables.</p>
+          <ol class="pila" data-pila></ol>
+          <section class="globales" data-globales>
+            <h3>Variables globales y estáticas</h3>
+          </section>
+          <p class="paso-basura" hidden>Las celdas en gris todavía no recibieron un valor de tu programa: guardan lo
+          que quedó en esa memoria de antes. Un arreglo local no se limpia al crearse; por eso el programa
+          lee cada celda antes de usarla.</p>
+        </section>`;
 }
 
 // The guide and the sources, in tabs as the WAI-ARIA tabs pattern has them.
@@ -140,8 +165,12 @@ function practice(name) {
           ejecuta el programa en la terminal, o comprueba un ejercicio. Lo que escribes se guarda
           en este navegador. La primera compilación tarda más: antes hay que traer el
           compilador.</p>
+          <p>«Paso a paso» ejecuta el programa tal como está en los editores y se detiene antes de
+          cada línea: verás la línea marcada en el código y, bajo la terminal, las funciones en
+          marcha con sus variables, tal como están en la memoria.</p>
           <div class="mandos">
             <button type="button" data-accion="compilar">Compilar y ejecutar</button>
+            <button type="button" data-accion="paso-a-paso">Paso a paso</button>
             <button type="button" data-accion="restablecer">Restablecer</button>
             <button type="button" data-accion="descargar">Descargar</button>
           </div>

@@ -36,10 +36,35 @@ export class Editors {
   }
 
   async load() {
-    const [{ EditorView, basicSetup }, { cpp }] = await Promise.all([
+    const [{ EditorView, basicSetup }, { cpp }, { Decoration }, { StateEffect, StateField }] = await Promise.all([
       import("codemirror"),
       import("@codemirror/lang-cpp"),
+      import("@codemirror/view"),
+      import("@codemirror/state"),
     ]);
+    // The line where the step-by-step view's program is, marked and kept in sight.
+    const markLine = StateEffect.define();
+    const marked = StateField.define({
+      create: () => Decoration.none,
+      update(lines, transaction) {
+        for (const effect of transaction.effects) {
+          if (effect.is(markLine)) {
+            return effect.value === null
+              ? Decoration.none
+              : Decoration.set([Decoration.line({ class: "cm-linea-actual" }).range(effect.value)]);
+          }
+        }
+        return lines.map(transaction.changes);
+      },
+      provide: (field) => EditorView.decorations.from(field),
+    });
+    this.markLine = (view, position) =>
+      view.dispatch({
+        effects: [
+          markLine.of(position),
+          ...(position === null ? [] : [EditorView.scrollIntoView(position, { y: "center" })]),
+        ],
+      });
     for (const section of this.panel.querySelectorAll("[data-archivo]")) {
       const file = section.dataset.archivo;
       this.originals[file] = await (await fetch(`fuentes/${this.program}/${file}`)).text();
@@ -48,6 +73,7 @@ export class Editors {
         extensions: [
           basicSetup,
           cpp(),
+          marked,
           EditorView.contentAttributes.of({ "aria-labelledby": section.querySelector("h3").id }),
           EditorView.updateListener.of((update) => {
             if (update.docChanged) this.storage.set(file, update.state.doc.toString());
@@ -100,5 +126,13 @@ export class Editors {
 
   has(file) {
     return file in this.views;
+  }
+
+  /** Marks `line` (from 1) of `file` as the step-by-step view's, and only that; none with null. */
+  mark(file, line = 1) {
+    for (const [name, view] of Object.entries(this.views)) {
+      const position = name === file ? view.state.doc.line(Math.min(Math.max(line, 1), view.state.doc.lines)).from : null;
+      this.markLine(view, position);
+    }
   }
 }

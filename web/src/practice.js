@@ -11,6 +11,7 @@ import { caseLimits, checkerModule, reporter } from "./learner-report.js";
 import { showMessages } from "./practice-diagnostics.js";
 import { Editors } from "./practice-editors.js";
 import { runCompiled } from "./run-compiled.js";
+import { StepSession } from "./step-session.js";
 
 const megabytes = (bytes) => `${(bytes / 1e6).toFixed(1)} MB`;
 const json = (url) => fetch(url).then((response) => response.json());
@@ -24,15 +25,17 @@ export function setUpPractice(panel, program, terminal) {
   const messages = panel.querySelector("[data-diagnosticos]");
   const editors = new Editors(panel, program);
   let compiler = null;
-  let compiled = null; // { key, module, messages } of the latest compile
+  let compiled = null; // { key, wasm, module, messages } of the latest compile
+  let steps = null;
   let runner = null;
   let exercises = null;
 
-  // Compiles the files as they stand, unless they were compiled as they are already.
-  async function compile() {
+  // Compiles the files as they stand, unless they were compiled as they are already; with
+  // `debug`, for the step-by-step view.
+  async function compile(debug = false) {
     await editors.ready();
     const files = editors.texts();
-    const key = JSON.stringify(files);
+    const key = JSON.stringify({ files, debug });
     if (compiled?.key === key) return compiled;
     if (!compiler) {
       progress.textContent = "Preparando el compilador…";
@@ -44,6 +47,7 @@ export function setUpPractice(panel, program, terminal) {
     const total = json("compilador/download.json").then(({ bytes }) => bytes);
     let shown = 0;
     const result = await compiler.compile(files, {
+      debug,
       progress: async (done) => {
         const all = await total;
         if (done < all && performance.now() - shown < 100) return;
@@ -53,7 +57,7 @@ export function setUpPractice(panel, program, terminal) {
       },
     });
     const module = result.wasm ? await WebAssembly.compile(result.wasm) : null;
-    compiled = { key, module, messages: result.messages };
+    compiled = { key, files, wasm: result.wasm, module, messages: result.messages };
     showMessages(messages, result.messages, module !== null, editors);
     progress.textContent = module ? "Compilado." : "El programa no compila: mira los mensajes del compilador.";
     return compiled;
@@ -62,6 +66,15 @@ export function setUpPractice(panel, program, terminal) {
   async function compileAndRun() {
     const { module } = await compile();
     if (module) (await terminal).run((console_) => runCompiled(module, console_));
+  }
+
+  // The program as it stands in the editors, compiled with debugging information, run step by
+  // step in the terminal.
+  async function stepByStep() {
+    const { wasm, files } = await compile(true);
+    if (!wasm) return;
+    steps ??= new StepSession(panel.closest("[data-programa]").querySelector("[data-paso]"), editors);
+    (await terminal).run(steps.program(wasm, files));
   }
 
   // An exercise's structure test, built with the learner's files, as the command line's is.
@@ -131,6 +144,7 @@ export function setUpPractice(panel, program, terminal) {
     });
   const on = (action, handler) => panel.querySelector(`[data-accion="${action}"]`).addEventListener("click", guarded(handler));
   on("compilar", compileAndRun);
+  on("paso-a-paso", stepByStep);
   on("restablecer", reset);
   on("descargar", download);
   for (const button of panel.querySelectorAll('[data-accion="comprobar"]')) {

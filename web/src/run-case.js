@@ -15,9 +15,14 @@ class WantsMore extends Error {}
  * bytes, trap the message of a WebAssembly trap (a crash) when there was one. With `open`, the
  * input has not ended: a read that finds nothing left stops the run, with wantsMore. `written(fd,
  * bytes)` sees the output as it comes, for a caller that may have to stop the program before it
- * ends; `args` are its command line.
+ * ends; `args` are its command line. `imports` adds imports beyond WASI's (the step hook), and
+ * `started(instance)` is told the instance before the program starts.
  */
-export function runCase(module, stdin, { limit = Infinity, open = false, written = () => {}, args = [] } = {}) {
+export function runCase(
+  module,
+  stdin,
+  { limit = Infinity, open = false, written = () => {}, args = [], imports: more = {}, started = () => {} } = {},
+) {
   const take = reader(typeof stdin === "string" ? new TextEncoder().encode(stdin) : stdin);
   let instance;
   const output = { 1: [], 2: [] };
@@ -36,9 +41,11 @@ export function runCase(module, stdin, { limit = Infinity, open = false, written
     },
   });
 
+  Object.assign(imports, more);
   const result = { status: 0, stopped: null, trap: null, wantsMore: false };
   try {
     instance = new WebAssembly.Instance(module, imports);
+    started(instance);
     instance.exports._start();
   } catch (error) {
     if (error instanceof ProgramExit) result.status = error.status;

@@ -8,7 +8,7 @@
 // puts the keyboard in it; Tab, Shift+Tab and Esc take it out again.
 import { Cancelled, InputQueue, lineDiscipline } from "./line-discipline.js";
 import { runPrebuilt } from "./run-prebuilt.js";
-import { ProgramTrap } from "./wasi.js";
+import { ProgramStopped, ProgramTrap } from "./wasi.js";
 
 // A crash is said as the exercises' checks say it, by the checker, fetched only then.
 const crashWords = (trap) =>
@@ -136,8 +136,9 @@ export async function openTerminal(box, name) {
     } catch (error) {
       if (error instanceof Cancelled) return;
       // A crash is said as the exercises' checks say it; any other failure is the page's own.
-      const words =
-        error instanceof ProgramTrap ? await crashWords(error.trap) : `Algo falló en la página: ${error.message}`;
+      let words = `Algo falló en la página: ${error.message}`;
+      if (error instanceof ProgramTrap) words = await crashWords(error.trap);
+      else if (error instanceof ProgramStopped) words = error.message;
       setState("terminado", words);
     } finally {
       console_.stop();

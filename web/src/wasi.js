@@ -17,6 +17,9 @@ export class ProgramExit extends Error {
   }
 }
 
+/** A program that the page stopped itself, with what the learner reads of it. */
+export class ProgramStopped extends Error {}
+
 /** A program stopped by a WebAssembly trap (a crash); `trap` is the engine's message. */
 export class ProgramTrap extends Error {
   constructor(trap) {

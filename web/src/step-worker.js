@@ -1,0 +1,128 @@
+// The step-by-step view's run of a program, in a Worker of its own: the program compiled with
+// debugging information is made ready here (prepare-steps.js), runs with the step hook answered
+// by a StepRecorder, and any recorded step is decoded here when the page asks for it.
+//
+// Two ways, as the terminal's runs (run-compiled.js):
+// - suspended, where the browser has JavaScript Promise Integration: the program runs once; the
+//   hook suspends it after each step it records until the page says "next" (or "continue": no
+//   more stops until the program reads or ends), and a read suspends it until the page sends
+//   what was typed;
+// - replayed, elsewhere: the program runs to its end, or to the read that finds nothing left of
+//   what was typed, recording every step; once more is typed the page starts it again.
+//
+// To the page: { type: "recorded", count } as steps are recorded; { type: "paused", index }
+// when the program waits for "next" after step `index`; { type: "output", fd, bytes, at } (at:
+// how much was written before); { type: "read", max } when the program waits for typing;
+// { type: "wants-more" } when a replayed run stops for more typing; { type: "end", status, trap,
+// stopped }; { type: "step", index, step } in answer to "get"; { type: "failed", message }.
+import { prepareSteps } from "./prepare-steps.js";
+import { HOOK_MODULE, HOOK_NAME } from "./instrument.js";
+import { runCase } from "./run-case.js";
+import { stepHook } from "./run-steps.js";
+import { StepLimitReached, StepRecorder } from "./step-recorder.js";
+import { ProgramExit, fillBuffers, reader, wasiImports } from "./wasi.js";
+
+let recorder = null;
+let resume = null; // ends the pause after a step
+let answer = null; // ends a read with what was typed
+let free = false; // "continue": no stop at steps until the program reads
+
+const ended = (result) => postMessage({ type: "end", ...result });
+
+function recorderFor(program, instance, written) {
+  return new StepRecorder(program, { memory: () => instance().exports.memory, output: written });
+}
+
+async function runSuspended(prepared, module) {
+  let instance;
+  let written = 0;
+  const imports = wasiImports(module, () => instance.exports.memory, {
+    suspend: true,
+    async read(buffers) {
+      free = false;
+      postMessage({ type: "read", max: buffers.reduce((sum, buffer) => sum + buffer.length, 0) });
+      const bytes = await new Promise((resolve) => (answer = resolve));
+      return fillBuffers(buffers, reader(bytes));
+    },
+    write(fd, bytes) {
+      postMessage({ type: "output", fd, bytes, at: written });
+      written += bytes.length;
+    },
+  });
+  recorder = recorderFor(prepared.program, () => instance, () => written);
+  const pause = (index) => {
+    postMessage({ type: "recorded", count: recorder.count });
+    if (free) return undefined;
+    postMessage({ type: "paused", index });
+    return new Promise((resolve) => (resume = resolve));
+  };
+  imports[HOOK_MODULE][HOOK_NAME] = new WebAssembly.Suspending(stepHook(recorder, pause));
+  try {
+    instance = await WebAssembly.instantiate(module, imports);
+    await WebAssembly.promising(instance.exports._start)();
+    ended({ status: 0 });
+  } catch (error) {
+    if (error instanceof ProgramExit) ended({ status: error.status });
+    else if (error instanceof StepLimitReached) ended({ stopped: error.message });
+    else ended({ trap: String(error?.message ?? error) });
+  }
+  postMessage({ type: "recorded", count: recorder.count });
+}
+
+// A run from the start on `typed`; with `open`, more may be typed, and the run stops at the
+// read that finds nothing left.
+function runReplayed(prepared, module, typed, open) {
+  let instance = null;
+  let written = 0;
+  recorder = recorderFor(prepared.program, () => instance, () => written);
+  const hook = stepHook(recorder);
+  // runCase makes the instance, and tells it before the program starts.
+  let outcome = {};
+  try {
+    outcome = runCase(module, typed, {
+      open,
+      imports: { [HOOK_MODULE]: { [HOOK_NAME]: hook } },
+      started: (made) => (instance = made),
+      written: (fd, bytes) => {
+        postMessage({ type: "output", fd, bytes, at: written });
+        written += bytes.length;
+      },
+    });
+  } catch (error) {
+    if (!(error instanceof StepLimitReached)) throw error;
+  }
+  postMessage({ type: "recorded", count: recorder.count });
+  if (outcome.wantsMore) postMessage({ type: "wants-more" });
+  else if (recorder.stopped) ended({ stopped: recorder.stopped });
+  else ended({ status: outcome.status, trap: outcome.trap });
+}
+
+let prepared = null;
+let module = null;
+
+addEventListener("message", async ({ data }) => {
+  try {
+    if (data.type === "start") {
+      if (!prepared) {
+        prepared = prepareSteps(data.wasm, data.files);
+        module = await WebAssembly.compile(prepared.wasm);
+        postMessage({ type: "prepared", timings: prepared.timings });
+      }
+      if (data.suspend) await runSuspended(prepared, module);
+      else runReplayed(prepared, module, data.typed, !data.ended);
+    } else if (data.type === "next" || data.type === "continue") {
+      free = data.type === "continue";
+      const go = resume;
+      resume = null;
+      go?.();
+    } else if (data.type === "input") {
+      const give = answer;
+      answer = null;
+      give?.(data.bytes);
+    } else if (data.type === "get") {
+      postMessage({ type: "step", index: data.index, step: recorder.step(data.index) });
+    }
+  } catch (error) {
+    postMessage({ type: "failed", message: String(error?.message ?? error) });
+  }
+});
