@@ -322,9 +322,8 @@ async function practiceScenario(page) {
     { timeout: COMPILE_TIMEOUT },
   );
   const compiled = await nextStep(page, 0);
-  console.log(
-    `${engine}: first compile, the compiler fetched, to the compiled program's first prompt: ${seconds(started)} s`,
-  );
+  const reached = compiled.ended ? "the end of the compiled program's run" : "the compiled program's first prompt";
+  console.log(`${engine}: first compile, the compiler fetched, to ${reached}: ${seconds(started)} s`);
   const dialogue = guideDialogue(values.root, program);
   if (compiled.ended) {
     const messages = await page.evaluate(() => document.querySelector("[data-diagnosticos]").innerText);

@@ -11,15 +11,32 @@ import sirv from "sirv";
 export const RECORD = "__testRecord";
 
 // Runs first in the page, before its own scripts, so it must need none of them. Beside errors
-// it records any resource that the page's own thread fetched from another origin, which a
-// driver that sees no requests would miss.
+// it records any resource of the page's own thread that failed to load, and any that it asked
+// of another origin, which a driver that sees no requests would miss: those that loaded
+// (resource timing), those that did not (a failed element, a fetch).
 function recorder(name) {
   const record = (window[name] = []);
   const text = (value) => (value instanceof Error ? `${value.name}: ${value.message}` : String(value));
+  const outside = (url) => !new URL(url, location.href).href.startsWith(`${location.origin}/`);
   addEventListener("error", (event) => {
     const where = event.filename && event.filename !== "undefined" ? ` (${event.filename}:${event.lineno})` : "";
     record.push(`an uncaught error: ${event.error ? text(event.error) : event.message}${where}`);
   });
+  // An element's resource that fails to load: its error event does not bubble, but is captured.
+  addEventListener(
+    "error",
+    (event) => {
+      const url = event.target !== window && (event.target.src || event.target.href);
+      if (url) record.push(`a resource failed to load: ${url}`);
+    },
+    true,
+  );
+  const pageFetch = fetch;
+  window.fetch = (resource, ...rest) => {
+    const url = resource instanceof Request ? resource.url : String(resource);
+    if (outside(url)) record.push(`a request outside the site: ${url}`);
+    return pageFetch(resource, ...rest);
+  };
   addEventListener("unhandledrejection", (event) => record.push(`an unhandled rejection: ${text(event.reason)}`));
   const consoleError = console.error.bind(console);
   console.error = (...values) => {
@@ -28,7 +45,7 @@ function recorder(name) {
   };
   new PerformanceObserver((list) => {
     for (const entry of list.getEntries()) {
-      if (!entry.name.startsWith(`${location.origin}/`)) record.push(`a request outside the site: ${entry.name}`);
+      if (outside(entry.name)) record.push(`a request outside the site: ${entry.name}`);
     }
   }).observe({ type: "resource", buffered: true });
 }
