@@ -278,15 +278,21 @@ async function check(page, exercise) {
   const result = `[data-resultado="${exercise}"]`;
   const started = Date.now();
   await page.click(`[data-accion="comprobar"][data-ejercicio="${exercise}"]`);
-  await page.waitForFunction(
-    (result) => ["bien", "mal"].includes(document.querySelector(result).dataset.estado),
-    result,
-    { timeout: COMPILE_TIMEOUT },
-  );
-  const { state, text, reports } = await page.evaluate((result) => {
+  const verdict = (result) => ["bien", "mal"].includes(document.querySelector(result).dataset.estado);
+  const waited = await page.waitForFunction(verdict, result, { timeout: COMPILE_TIMEOUT }).catch(() => false);
+  const { state, text, reports, progress } = await page.evaluate((result) => {
     const box = document.querySelector(result);
-    return { state: box.dataset.estado, text: box.innerText, reports: box.querySelectorAll("pre").length };
+    return {
+      state: box.dataset.estado,
+      text: box.innerText,
+      reports: box.querySelectorAll("pre").length,
+      progress: document.querySelector("[data-practica] .progreso")?.innerText,
+    };
   }, result);
+  if (!waited) {
+    throw new Error(`"Comprobar" never ends: after ${COMPILE_TIMEOUT / 1000} s the result is ${state}, ` +
+      `saying ${JSON.stringify(text)}, and the page says ${JSON.stringify(progress)}`);
+  }
   return { state, text, reports, seconds: seconds(started) };
 }
 
