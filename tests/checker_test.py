@@ -52,7 +52,8 @@ def main():
     # this order (blanks joined: the sentences are wrapped), the longest it may take
     rows = [
         ("the expected output passes silently", "print", RADIMET, 0, None, 3),
-        ("the command interpreter's PAUSE text after the output is no difference", "pause", RADIMET, 0, None, 3),
+        ("the command interpreter's PAUSE text after the output is no difference", "pause", RADIMET, 0,
+         None, 3),
         ("a crash is named in words, before the difference", "crash", TITLE, 1,
          [crash + ": un acceso a memoria fuera de un arreglo, o a través de un puntero no válido.",
           "A tu programa le falta la línea 2: una línea en blanco."], 3),

@@ -8,6 +8,7 @@
     docs_test.py exercises FILE
     docs_test.py spelling --words WORDS [--quotes] FILE...
     docs_test.py links ROOT
+    docs_test.py page-links PACKAGE FILE...
 
 dialogues: every dialogue block of FILE (see markdown_doc) names a program or an exercise of
     the project; the blocks whose name is given are followed with that command (see
@@ -28,6 +29,9 @@ spelling: the prose of each FILE (with --quotes, only its block quotes; of an HT
     WORDS.
 links: every relative link of every Markdown file under ROOT leads to a file or folder that
     exists, and a link to a heading (#...) to a heading of its file.
+page-links: the published site's address is one setting, "homepage" in PACKAGE (the web
+    page's package.json): every link of each FILE to that site starts with it and names a page
+    the site has, and a program's guide links to its program's page.
 
 Needs Debian's python3-markdown-it and hunspell with hunspell-es.
 """
@@ -307,6 +311,31 @@ def check_links(root):
     return failures
 
 
+SITE_PAGES = ["", "index.html", *(f"{program}.html" for program in CASES)]
+
+
+def check_page_links(package, paths):
+    homepage = json.loads(package.read_text(encoding="utf-8"))["homepage"]
+    origin = "/".join(homepage.split("/")[:3]) + "/"
+    failures = 0
+    for path in paths:
+        found = [address for _, address in markdown_doc.links(path) if address.startswith(origin)]
+        for address in found:
+            if not address.startswith(homepage) or address[len(homepage):] not in SITE_PAGES:
+                print(f"FAIL {path}: {address} is not a page of the site at {homepage}")
+                failures += 1
+        program = path.parent.name
+        if program in CASES and f"{homepage}{program}.html" not in found:
+            print(f"FAIL {path}: no link to {homepage}{program}.html, the program's page")
+            failures += 1
+        if not found:
+            print(f"FAIL {path}: no link to the site at {homepage}")
+            failures += 1
+        elif not failures:
+            print(f"ok {path}: {len(found)} links to the site")
+    return failures
+
+
 def main():
     parser = argparse.ArgumentParser()
     jobs = parser.add_subparsers(dest="job", required=True)
@@ -330,6 +359,9 @@ def main():
     spelling.add_argument("files", type=Path, nargs="+")
     links = jobs.add_parser("links")
     links.add_argument("root", type=Path)
+    page_links = jobs.add_parser("page-links")
+    page_links.add_argument("package", type=Path)
+    page_links.add_argument("files", type=Path, nargs="+")
     args = parser.parse_args()
 
     if args.job == "dialogues":
@@ -346,6 +378,8 @@ def main():
         failures = check_exercises(args.file)
     elif args.job == "spelling":
         failures = check_spelling(args.files, args.words, args.quotes)
+    elif args.job == "page-links":
+        failures = check_page_links(args.package, args.files)
     else:
         failures = check_links(args.root.resolve())
     return 1 if failures else 0

@@ -62,7 +62,9 @@ def load(folder=FOLDER):
                     ],
                     index=index,
                     structure=entry.get("structure"),
-                    attempts=[Attempt(a["patch"], a["accepted"], a["why"]) for a in entry.get("attempts", [])],
+                    attempts=[
+                        Attempt(a["patch"], a["accepted"], a["why"]) for a in entry.get("attempts", [])
+                    ],
                 )
             )
     return exercises

@@ -34,8 +34,8 @@ def traced(strace, log, command, cwd, expect_success):
     result = subprocess.run([strace, "-f", "-qq", "-e", "trace=execve", "-o", log, *command],
                             cwd=cwd, capture_output=True, text=True, encoding="utf-8", errors="replace")
     if (result.returncode == 0) != expect_success:
-        raise Failed(f"$ {' '.join(command)} {'failed' if expect_success else 'passed'}:\n"
-                    f"{result.stdout}{result.stderr}")
+        verdict = "failed" if expect_success else "passed"
+        raise Failed(f"$ {' '.join(command)} {verdict}:\n{result.stdout}{result.stderr}")
     return result
 
 
@@ -79,7 +79,8 @@ def main():
         unchanged = traced(strace, log, check, copy, False)
         for exercise in EXERCISES:
             if f"No pasa: {exercise}," not in unchanged.stdout:
-                problems.append(f"the unchanged program fails {exercise} without its report:\n{unchanged.stdout}")
+                problems.append(
+                    f"the unchanged program fails {exercise} without its report:\n{unchanged.stdout}")
 
         for exercise in EXERCISES:
             program = exercise.split("-")[0]

@@ -158,7 +158,8 @@ def ciclorep(command):
     for byte in range(256):
         letter = bytes([byte])
         passengers, litres = {b"g": (2, 40), b"G": (2, 40), b"c": (1, 20), b"C": (1, 20)}.get(letter, (2, 20))
-        failures += not check(f"answer byte {byte:#04x}", command, letter + b"\n", QUESTION + sheet(passengers, litres))
+        expected = QUESTION + sheet(passengers, litres)
+        failures += not check(f"answer byte {byte:#04x}", command, letter + b"\n", expected)
     return failures
 
 

@@ -86,7 +86,8 @@ class Copy:
 
 
 def prove(copy, exercise):
-    unchanged = copy.checks(exercise, False, "the checks pass on the program as it is, so they prove nothing:\n")
+    why = "the checks pass on the program as it is, so they prove nothing:\n"
+    unchanged = copy.checks(exercise, False, why)
     if "No pasa:" not in unchanged.stdout:
         raise Failed(f"a failed check shows no report:\n{unchanged.stdout}")
 

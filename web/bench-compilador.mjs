@@ -5,7 +5,7 @@
 //
 //   node web/bench-compilador.mjs --site build/web/sitio [--runs 3]
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from "node:fs";
+import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { parseArgs } from "node:util";
@@ -48,7 +48,10 @@ function browserMemory(profile) {
 async function check(page) {
   const started = Date.now();
   await page.click(`[data-accion="comprobar"][data-ejercicio="${EXERCISE}"]`);
-  await page.waitForSelector(`[data-resultado="${EXERCISE}"][data-estado="mal"], [data-resultado="${EXERCISE}"][data-estado="bien"]`, { timeout: 300000 });
+  await page.waitForSelector(
+    `[data-resultado="${EXERCISE}"][data-estado="mal"], [data-resultado="${EXERCISE}"][data-estado="bien"]`,
+    { timeout: 300000 },
+  );
   return (Date.now() - started) / 1000;
 }
 

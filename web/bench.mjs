@@ -6,7 +6,7 @@
 //   node bench.mjs --site DIR [--runs N]
 //
 // A benchmark, not a test: it prints figures and checks nothing.
-import { readFileSync, readdirSync, statSync } from "node:fs";
+import { readdirSync, readFileSync, statSync } from "node:fs";
 import { join, relative } from "node:path";
 import { parseArgs } from "node:util";
 import { gzipSync } from "node:zlib";
@@ -51,7 +51,9 @@ const browser = await launchChromium();
 const warmUp = await browser.newContext();
 await (await warmUp.newPage()).goto(`${served.origin}/index.html`);
 await warmUp.close();
-console.log(`\n| program | first prompt after opening the page (median of ${values.runs}) | layout shift |\n|---|---|---|`);
+console.log(
+  `\n| program | first prompt after opening the page (median of ${values.runs}) | layout shift |\n|---|---|---|`,
+);
 const median = (list) => list.sort((a, b) => a - b)[list.length >> 1];
 // The programs take turns, so that a machine busier for a while weighs on each alike.
 const times = Object.fromEntries(programs.map((name) => [name, []]));
@@ -61,19 +63,22 @@ for (let run = 0; run < Number(values.runs); run++) {
     const context = await browser.newContext();
     const page = await context.newPage();
     await page.goto(`${served.origin}/${name}.html`);
-    await page.waitForFunction(
-      () => performance.getEntriesByName("primera-espera").length > 0,
-      null,
-      { timeout: 30000 },
-    );
+    await page.waitForFunction(() => performance.getEntriesByName("primera-espera").length > 0, null, {
+      timeout: 30000,
+    });
     times[name].push(await page.evaluate(() => performance.getEntriesByName("primera-espera")[0].startTime));
-    shifts[name].push(await page.evaluate(() => new Promise((done) => {
-      let sum = 0;
-      new PerformanceObserver((list) => {
-        for (const shift of list.getEntries()) if (!shift.hadRecentInput) sum += shift.value;
-      }).observe({ type: "layout-shift", buffered: true });
-      setTimeout(() => done(sum), 100);
-    })));
+    shifts[name].push(
+      await page.evaluate(
+        () =>
+          new Promise((done) => {
+            let sum = 0;
+            new PerformanceObserver((list) => {
+              for (const shift of list.getEntries()) if (!shift.hadRecentInput) sum += shift.value;
+            }).observe({ type: "layout-shift", buffered: true });
+            setTimeout(() => done(sum), 100);
+          }),
+      ),
+    );
     await context.close();
   }
 }

@@ -7,7 +7,7 @@
 // its .wasm is in DIR/programas already. index.html lets the visitor choose a program. The
 // page's own files come from src/, the terminal's from @xterm/xterm and @xterm/addon-fit.
 // Nothing is fetched from elsewhere.
-import { cpSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { cpSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { parseArgs } from "node:util";
@@ -31,7 +31,7 @@ const { values, positionals } = parseArgs({
 });
 const programs = positionals;
 
-const escape = (text) =>
+const escapeHtml = (text) =>
   text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;");
 // A code box scrolls sideways inside itself: it takes the focus, so that a keyboard scrolls it too.
 const codeBox = (html) => `<pre tabindex="0"><code class="hljs">${html}</code></pre>\n`;
@@ -48,7 +48,7 @@ function guide(name, markdown) {
     },
     renderer: {
       code({ text, lang }) {
-        return codeBox(lang === "cpp" ? highlighted(text) : escape(text));
+        return codeBox(lang === "cpp" ? highlighted(text) : escapeHtml(text));
       },
       heading({ tokens, depth }) {
         const level = Math.min(depth + 1, 6);
@@ -118,7 +118,7 @@ function texts(name) {
   for (const file of sources(folder, name)) {
     const code = readFileSync(join(folder, file), "utf8");
     // The code box takes the focus itself: Tab goes from the tab straight to it.
-    tabs.push({ label: `<code>${escape(file)}</code>`, body: codeBox(highlighted(code)), focusable: true });
+    tabs.push({ label: `<code>${escapeHtml(file)}</code>`, body: codeBox(highlighted(code)), focusable: true });
   }
   if (guideFile) tabs.push({ label: "Practicar", body: practice(name), action: "editar" });
   const tab = (i) => `${name}-pestana-${i}`;
@@ -147,18 +147,22 @@ function practice(name) {
   const folder = join(values.root, name);
   const inline = new Marked();
   const files = sources(folder, name)
-    .map((file) => `          <section class="archivo" data-archivo="${escape(file)}">
-            <h3 id="${name}-archivo-${escape(file.replace(".", "-"))}"><code>${escape(file)}</code></h3>
+    .map(
+      (file) => `          <section class="archivo" data-archivo="${escapeHtml(file)}">
+            <h3 id="${name}-archivo-${escapeHtml(file.replace(".", "-"))}"><code>${escapeHtml(file)}</code></h3>
             <div class="editor"></div>
-          </section>`)
+          </section>`,
+    )
     .join("\n");
   const checks = exercises(name)
-    .map(({ name: exercise, title, statement }) => `          <section class="ejercicio">
+    .map(
+      ({ name: exercise, title, statement }) => `          <section class="ejercicio">
             <h4><code>${exercise}</code>: ${inline.parseInline(title)}</h4>
             ${guide(name, statement.join("\n"))}
             <button type="button" data-accion="comprobar" data-ejercicio="${exercise}">Comprobar</button>
             <div class="resultado" data-resultado="${exercise}" aria-live="polite"></div>
-          </section>`)
+          </section>`,
+    )
     .join("\n");
   return `<div class="practica" data-practica="${name}">
           <p>Aquí puedes cambiar el programa sin instalar nada: edita sus archivos, compila y
@@ -184,6 +188,8 @@ ${checks}
 }
 
 const TITLE = "Ejemplos de consola en C++";
+// In the page's header, "C++" is not broken between its signs on a narrow screen.
+const TITLE_HTML = TITLE.replace("C++", '<span class="sin-corte">C++</span>');
 const template = readFileSync(join(here, "src", "index.html"), "utf8");
 const page = (fields) => template.replace(/\{\{(\w+)\}\}/g, (_, field) => fields[field]);
 
@@ -192,7 +198,13 @@ const page = (fields) => template.replace(/\{\{(\w+)\}\}/g, (_, field) => fields
 // terminal's script, the largest and the slowest to take in, is asked for first.
 function programPage(name) {
   const modules = [
-    "vendor/addon-fit.mjs", "page.js", "terminal.js", "line-discipline.js", "run-prebuilt.js", "wasi.js", "tabs.js",
+    "vendor/addon-fit.mjs",
+    "page.js",
+    "terminal.js",
+    "line-discipline.js",
+    "run-prebuilt.js",
+    "wasi.js",
+    "tabs.js",
   ];
   return page({
     titulo: `${name}: ${TITLE}`,
@@ -203,7 +215,7 @@ function programPage(name) {
       ...modules.map((file) => `    <link rel="modulepreload" href="${file}" />`),
       `    <link rel="stylesheet" href="vendor/xterm.css" />`,
     ].join("\n"),
-    cuerpo: `    <header><a href="index.html">${TITLE}</a></header>
+    cuerpo: `    <header><a href="index.html">${TITLE_HTML}</a></header>
     <main class="programa" data-programa="${name}">
       <h1><code>${name}</code></h1>
       <p>Enseña ${TEACHES[name] ?? ""}</p>
@@ -229,7 +241,7 @@ function chooserPage() {
       const programa = new URLSearchParams(location.search).get("programa");
       if (${JSON.stringify(programs)}.includes(programa)) location.replace(\`\${programa}.html\`);
     </script>`,
-    cuerpo: `    <header><h1><a href="index.html">${TITLE}</a></h1></header>
+    cuerpo: `    <header><h1><a href="index.html">${TITLE_HTML}</a></h1></header>
     <main>
       <section id="eleccion">
         <p>
@@ -247,10 +259,24 @@ ${choices}
 
 // The editor's packages, each one ES module, and the import map that names them for the browser.
 const EDITOR = [
-  "codemirror", "@codemirror/state", "@codemirror/view", "@codemirror/language",
-  "@codemirror/commands", "@codemirror/search", "@codemirror/autocomplete", "@codemirror/lint",
-  "@codemirror/lang-cpp", "@codemirror/streamparser", "@lezer/common", "@lezer/highlight",
-  "@lezer/lr", "@lezer/cpp", "style-mod", "w3c-keyname", "crelt", "@marijn/find-cluster-break",
+  "codemirror",
+  "@codemirror/state",
+  "@codemirror/view",
+  "@codemirror/language",
+  "@codemirror/commands",
+  "@codemirror/search",
+  "@codemirror/autocomplete",
+  "@codemirror/lint",
+  "@codemirror/lang-cpp",
+  "@codemirror/streamparser",
+  "@lezer/common",
+  "@lezer/highlight",
+  "@lezer/lr",
+  "@lezer/cpp",
+  "style-mod",
+  "w3c-keyname",
+  "crelt",
+  "@marijn/find-cluster-break",
 ];
 const importMap = {};
 

@@ -5,7 +5,7 @@
 //
 //     node web/compilador.mjs --out SITE/compilador
 import { execFileSync } from "node:child_process";
-import { cpSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { cpSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -37,7 +37,11 @@ function tar(entries) {
     field(data ? "0" : "5", 156, 1);
     field("ustar\x0000", 257, 8);
     header.fill(" ", 148, 156); // the checksum counts its own field as blanks
-    octal(header.reduce((sum, byte) => sum + byte, 0), 148, 8);
+    octal(
+      header.reduce((sum, byte) => sum + byte, 0),
+      148,
+      8,
+    );
     blocks.push(header);
     if (data) blocks.push(data, Buffer.alloc((512 - (data.length % 512)) % 512));
   }

@@ -11,7 +11,9 @@ export function options(warnings) {
 
 /** The compiler's command line: every .cpp file of the program, with the options. */
 export function commandLine(files, options) {
-  const sources = Object.keys(files).filter((name) => name.endsWith(".cpp")).sort();
+  const sources = Object.keys(files)
+    .filter((name) => name.endsWith(".cpp"))
+    .sort();
   return ["clang++", ...options, ...sources, "-o", "programa.wasm"];
 }
 
@@ -84,11 +86,15 @@ async function build(runClang, command, files, progress) {
   };
   let wasm = null;
   try {
-    const tree = await runClang(command, { ...files }, {
-      stdout: collect,
-      stderr: collect,
-      fetchProgress: progress,
-    });
+    const tree = await runClang(
+      command,
+      { ...files },
+      {
+        stdout: collect,
+        stderr: collect,
+        fetchProgress: progress,
+      },
+    );
     wasm = tree["programa.wasm"] ?? null;
   } catch (error) {
     // The compiler's own end with a status (an error in the code) is an answer, not a fault.
@@ -114,15 +120,76 @@ export async function compileOne(runClang, files, source, options, progress = un
 // The C++17 standard library's headers that a program compiled for WASI can include: the ones
 // that need threads, signals or setjmp do not build there.
 export const HEADERS = [
-  "algorithm", "any", "array", "bitset", "cassert", "cctype", "cerrno", "cfenv", "cfloat",
-  "charconv", "chrono", "cinttypes", "climits", "clocale", "cmath", "codecvt", "complex",
-  "cstdarg", "cstddef", "cstdint", "cstdio", "cstdlib", "cstring", "ctime", "cuchar", "cwchar",
-  "cwctype", "deque", "exception", "forward_list", "fstream", "functional", "initializer_list",
-  "iomanip", "ios", "iosfwd", "iostream", "istream", "iterator", "limits", "list", "locale",
-  "map", "memory", "new", "numeric", "optional", "ostream", "queue", "random", "ratio", "regex",
-  "set", "sstream", "stack", "stdexcept", "streambuf", "string", "string_view", "system_error",
-  "tuple", "type_traits", "typeindex", "typeinfo", "unordered_map", "unordered_set", "utility",
-  "valarray", "variant", "vector",
+  "algorithm",
+  "any",
+  "array",
+  "bitset",
+  "cassert",
+  "cctype",
+  "cerrno",
+  "cfenv",
+  "cfloat",
+  "charconv",
+  "chrono",
+  "cinttypes",
+  "climits",
+  "clocale",
+  "cmath",
+  "codecvt",
+  "complex",
+  "cstdarg",
+  "cstddef",
+  "cstdint",
+  "cstdio",
+  "cstdlib",
+  "cstring",
+  "ctime",
+  "cuchar",
+  "cwchar",
+  "cwctype",
+  "deque",
+  "exception",
+  "forward_list",
+  "fstream",
+  "functional",
+  "initializer_list",
+  "iomanip",
+  "ios",
+  "iosfwd",
+  "iostream",
+  "istream",
+  "iterator",
+  "limits",
+  "list",
+  "locale",
+  "map",
+  "memory",
+  "new",
+  "numeric",
+  "optional",
+  "ostream",
+  "queue",
+  "random",
+  "ratio",
+  "regex",
+  "set",
+  "sstream",
+  "stack",
+  "stdexcept",
+  "streambuf",
+  "string",
+  "string_view",
+  "system_error",
+  "tuple",
+  "type_traits",
+  "typeindex",
+  "typeinfo",
+  "unordered_map",
+  "unordered_set",
+  "utility",
+  "valarray",
+  "variant",
+  "vector",
 ];
 /** A program that includes every one of them: what the compiler must always be able to build. */
-export const EVERY_HEADER = HEADERS.map((name) => `#include <${name}>\n`).join("") + "int main() {}\n";
+export const EVERY_HEADER = `${HEADERS.map((name) => `#include <${name}>\n`).join("")}int main() {}\n`;

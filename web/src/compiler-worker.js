@@ -1,7 +1,7 @@
 // The page's compiler, in a Worker of its own so that the page never freezes while it works.
 // Clang (compilador/bundle.js, from npm @yowasp/clang) is fetched only when the learner first
 // compiles, with its progress told to the page, and stays loaded for the next compiles.
-import { STEP_HOOK_OBJECT, STRUCTURE_OPTIONS, compile, compileForSteps, compileOne, options } from "./compile.js";
+import { compile, compileForSteps, compileOne, options, STEP_HOOK_OBJECT, STRUCTURE_OPTIONS } from "./compile.js";
 
 let clang = null;
 let hook = null;

@@ -6,17 +6,57 @@
 import { readSigned, readUnsigned, sections } from "./wasm-binary.js";
 
 const TAG = {
-  array: 0x01, class: 0x02, enumeration: 0x04, formalParameter: 0x05, lexicalBlock: 0x0b, member: 0x0d,
-  pointer: 0x0f, reference: 0x10, compileUnit: 0x11, structure: 0x13, subroutineType: 0x15, typedef: 0x16,
-  union: 0x17, inheritance: 0x1c, subrange: 0x21, base: 0x24, const: 0x26, enumerator: 0x28,
-  subprogram: 0x2e, variable: 0x34, volatile: 0x35, restrict: 0x37, namespace: 0x39, rvalueReference: 0x42,
+  array: 0x01,
+  class: 0x02,
+  enumeration: 0x04,
+  formalParameter: 0x05,
+  lexicalBlock: 0x0b,
+  member: 0x0d,
+  pointer: 0x0f,
+  reference: 0x10,
+  compileUnit: 0x11,
+  structure: 0x13,
+  subroutineType: 0x15,
+  typedef: 0x16,
+  union: 0x17,
+  inheritance: 0x1c,
+  subrange: 0x21,
+  base: 0x24,
+  const: 0x26,
+  enumerator: 0x28,
+  subprogram: 0x2e,
+  variable: 0x34,
+  volatile: 0x35,
+  restrict: 0x37,
+  namespace: 0x39,
+  rvalueReference: 0x42,
   atomic: 0x47,
 };
 const AT = {
-  location: 0x02, name: 0x03, byteSize: 0x0b, bitSize: 0x0d, stmtList: 0x10, lowPc: 0x11, highPc: 0x12,
-  compDir: 0x1b, constValue: 0x1c, upperBound: 0x2f, abstractOrigin: 0x31, artificial: 0x34, count: 0x37,
-  dataMemberLocation: 0x38, declFile: 0x3a, declLine: 0x3b, declaration: 0x3c, encoding: 0x3e, external: 0x3f,
-  frameBase: 0x40, specification: 0x47, type: 0x49, ranges: 0x55, dataBitOffset: 0x6b,
+  location: 0x02,
+  name: 0x03,
+  byteSize: 0x0b,
+  bitSize: 0x0d,
+  stmtList: 0x10,
+  lowPc: 0x11,
+  highPc: 0x12,
+  compDir: 0x1b,
+  constValue: 0x1c,
+  upperBound: 0x2f,
+  abstractOrigin: 0x31,
+  artificial: 0x34,
+  count: 0x37,
+  dataMemberLocation: 0x38,
+  declFile: 0x3a,
+  declLine: 0x3b,
+  declaration: 0x3c,
+  encoding: 0x3e,
+  external: 0x3f,
+  frameBase: 0x40,
+  specification: 0x47,
+  type: 0x49,
+  ranges: 0x55,
+  dataBitOffset: 0x6b,
 };
 const FORM_ADDR = 0x01;
 
@@ -106,32 +146,58 @@ function readAbbreviations(bytes, offset) {
 // One attribute's value; a reference becomes an absolute .debug_info offset, as { ref }.
 function readForm(r, form, unit, strings) {
   switch (form) {
-    case 0x01: return r.u32(); // addr: four bytes in wasm32
-    case 0x03: return r.block(r.u16());
-    case 0x04: return r.block(r.u32());
-    case 0x05: return r.u16();
-    case 0x06: return r.u32();
-    case 0x07: return r.u64(); // data8: a BigInt, all 64 bits
-    case 0x08: return r.cstr();
-    case 0x09: return r.block(r.uleb());
-    case 0x0a: return r.block(r.u8());
-    case 0x0b: return r.u8();
-    case 0x0c: return r.u8() !== 0;
-    case 0x0d: return r.sleb();
-    case 0x0e: return strings(r.u32());
-    case 0x0f: return r.uleb();
-    case 0x10: return { ref: r.u32() };
-    case 0x11: return { ref: unit + r.u8() };
-    case 0x12: return { ref: unit + r.u16() };
-    case 0x13: return { ref: unit + r.u32() };
-    case 0x14: return { ref: unit + Number(r.u64()) };
-    case 0x15: return { ref: unit + r.uleb() };
-    case 0x16: return readForm(r, r.uleb(), unit, strings); // indirect
-    case 0x17: return r.u32(); // sec_offset
-    case 0x18: return r.block(r.uleb()); // exprloc
-    case 0x19: return true; // flag_present
-    case 0x20: return r.u64(); // ref_sig8
-    default: throw new Error(`DWARF form 0x${form.toString(16)} is not read: compile with -gdwarf-4`);
+    case 0x01:
+      return r.u32(); // addr: four bytes in wasm32
+    case 0x03:
+      return r.block(r.u16());
+    case 0x04:
+      return r.block(r.u32());
+    case 0x05:
+      return r.u16();
+    case 0x06:
+      return r.u32();
+    case 0x07:
+      return r.u64(); // data8: a BigInt, all 64 bits
+    case 0x08:
+      return r.cstr();
+    case 0x09:
+      return r.block(r.uleb());
+    case 0x0a:
+      return r.block(r.u8());
+    case 0x0b:
+      return r.u8();
+    case 0x0c:
+      return r.u8() !== 0;
+    case 0x0d:
+      return r.sleb();
+    case 0x0e:
+      return strings(r.u32());
+    case 0x0f:
+      return r.uleb();
+    case 0x10:
+      return { ref: r.u32() };
+    case 0x11:
+      return { ref: unit + r.u8() };
+    case 0x12:
+      return { ref: unit + r.u16() };
+    case 0x13:
+      return { ref: unit + r.u32() };
+    case 0x14:
+      return { ref: unit + Number(r.u64()) };
+    case 0x15:
+      return { ref: unit + r.uleb() };
+    case 0x16:
+      return readForm(r, r.uleb(), unit, strings); // indirect
+    case 0x17:
+      return r.u32(); // sec_offset
+    case 0x18:
+      return r.block(r.uleb()); // exprloc
+    case 0x19:
+      return true; // flag_present
+    case 0x20:
+      return r.u64(); // ref_sig8
+    default:
+      throw new Error(`DWARF form 0x${form.toString(16)} is not read: compile with -gdwarf-4`);
   }
 }
 
@@ -409,7 +475,6 @@ export function readDwarf(module, isLearnerFile) {
         if (child.tag === TAG.namespace) {
           visit(child, library || /^(std|__)/.test(child.at[AT.name] ?? ""));
         } else if (library) {
-          continue;
         } else if (child.tag === TAG.subprogram && child.at[AT.lowPc] !== undefined) {
           const file = fileOf(child);
           const [[low, high]] = rangesOf(child);
@@ -437,7 +502,14 @@ export function readDwarf(module, isLearnerFile) {
 }
 
 const ENCODINGS = {
-  1: "address", 2: "bool", 4: "float", 5: "signed", 6: "char", 7: "unsigned", 8: "uchar", 0x10: "utf",
+  1: "address",
+  2: "bool",
+  4: "float",
+  5: "signed",
+  6: "char",
+  7: "unsigned",
+  8: "uchar",
+  16: "utf",
 };
 
 /**
@@ -491,7 +563,10 @@ export function describeType(types, offset, cache = new Map()) {
       let t = element;
       for (let i = counts.length - 1; i >= 0; i--) {
         const base = t.kind === "array" ? t.name.replace(/\[.*$/, "") : t.name;
-        const name = `${base}${counts.slice(i).map((n) => `[${n}]`).join("")}`;
+        const name = `${base}${counts
+          .slice(i)
+          .map((n) => `[${n}]`)
+          .join("")}`;
         t = { kind: "array", name, size: counts[i] * t.size, element: t, count: counts[i] };
       }
       Object.assign(d, t);

@@ -131,7 +131,8 @@ export class Editors {
   /** Marks `line` (from 1) of `file` as the step-by-step view's, and only that; none with null. */
   mark(file, line = 1) {
     for (const [name, view] of Object.entries(this.views)) {
-      const position = name === file ? view.state.doc.line(Math.min(Math.max(line, 1), view.state.doc.lines)).from : null;
+      const position =
+        name === file ? view.state.doc.line(Math.min(Math.max(line, 1), view.state.doc.lines)).from : null;
       this.markLine(view, position);
     }
   }

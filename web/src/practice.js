@@ -89,9 +89,19 @@ export function setUpPractice(panel, program, terminal) {
     return { name, ok, report: ok ? [] : outcome.stdout.replace(/\n$/, "").split("\n") };
   }
 
+  // A check always ends with a verdict: when the page itself fails, the result says so too.
   async function checkExercise(button) {
-    const name = button.dataset.ejercicio;
-    const result = panel.querySelector(`[data-resultado="${name}"]`);
+    const result = panel.querySelector(`[data-resultado="${button.dataset.ejercicio}"]`);
+    try {
+      await checkInto(result, button.dataset.ejercicio);
+    } catch (error) {
+      result.dataset.estado = "mal";
+      result.textContent = `No se pudo comprobar: algo falló en la página (${error.message}).`;
+      throw error;
+    }
+  }
+
+  async function checkInto(result, name) {
     result.dataset.estado = "ejecutando";
     result.textContent = "Comprobando…";
     const { module } = await compile();
@@ -142,7 +152,8 @@ export function setUpPractice(panel, program, terminal) {
     action(event.currentTarget).catch((error) => {
       progress.textContent = `Algo falló en la página: ${error.message}`;
     });
-  const on = (action, handler) => panel.querySelector(`[data-accion="${action}"]`).addEventListener("click", guarded(handler));
+  const on = (action, handler) =>
+    panel.querySelector(`[data-accion="${action}"]`).addEventListener("click", guarded(handler));
   on("compilar", compileAndRun);
   on("paso-a-paso", stepByStep);
   on("restablecer", reset);
@@ -153,8 +164,11 @@ export function setUpPractice(panel, program, terminal) {
 
   // The editors appear as soon as the tab is shown.
   const tabPanel = panel.closest('[role="tabpanel"]');
-  new MutationObserver(() => {
-    if (!tabPanel.hidden) editors.ready();
-  }).observe(tabPanel, { attributes: true, attributeFilter: ["hidden"] });
-  if (!tabPanel.hidden) editors.ready();
+  const showEditors = () => {
+    if (!tabPanel.hidden) {
+      editors.ready().catch((error) => (progress.textContent = `Algo falló en la página: ${error.message}`));
+    }
+  };
+  new MutationObserver(showEditors).observe(tabPanel, { attributes: true, attributeFilter: ["hidden"] });
+  showEditors();
 }

@@ -4,7 +4,7 @@
 // from the start each time more is typed (see run-compiled.js), stopped where it asks for more
 // than was typed. The page runs it in a Worker (run-case-worker.js), which it ends when a case
 // takes too long; Node's tests run it as it is.
-import { ProgramExit, fillBuffers, reader, wasiImports } from "./wasi.js";
+import { fillBuffers, ProgramExit, reader, wasiImports } from "./wasi.js";
 
 class TooMuch extends Error {}
 class WantsMore extends Error {}

@@ -4,7 +4,7 @@
 // the read must wait without freezing the page: the module is built with binaryen's Asyncify,
 // so fd_read can unwind the program's stack, let the page wait for the person's typing, and
 // rewind it where it stopped. No thread and no SharedArrayBuffer is needed.
-import { ProgramExit, ProgramTrap, fillBuffers, wasiImports } from "./wasi.js";
+import { fillBuffers, ProgramExit, ProgramTrap, wasiImports } from "./wasi.js";
 
 const NORMAL = 0;
 const UNWINDING = 1;

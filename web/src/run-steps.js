@@ -12,7 +12,7 @@
 // resolves.
 import { HOOK_MODULE, HOOK_NAME } from "./instrument.js";
 import { StepLimitReached, StepRecorder } from "./step-recorder.js";
-import { ProgramExit, fillBuffers, reader, wasiImports } from "./wasi.js";
+import { fillBuffers, ProgramExit, reader, wasiImports } from "./wasi.js";
 
 /**
  * The function for the hook's import: it lets `recorder` record, and after each step it

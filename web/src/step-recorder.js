@@ -20,12 +20,12 @@ import { describeType } from "./dwarf.js";
 import { exitedFunction } from "./instrument.js";
 import { CHUNK, ChunkStore } from "./step-store.js";
 import {
-  LiveMemory,
-  MemoryImage,
-  ValueReader,
   differences,
   followParts,
   followPlan,
+  LiveMemory,
+  MemoryImage,
+  ValueReader,
   writtenMask,
 } from "./step-values.js";
 
@@ -337,7 +337,8 @@ export class StepRecorder {
         followParts(live, t, frame.fb + v.location.fbreg, keep);
       }
     }
-    for (const g of this.globalFollows) followParts((live ??= new LiveMemory(buffer)), g.type, g.address, keep);
+    if (this.globalFollows.length) live ??= new LiveMemory(buffer);
+    for (const g of this.globalFollows) followParts(live, g.type, g.address, keep);
     if (!wanted.length && this.extrasRef < 0) return -1;
     const list = [wanted.length / 2];
     const next = new Map();

@@ -32,9 +32,13 @@ export class StepSession {
     // The keys, while the focus is in the view: → or ↓ for the next step, ← or ↑ for the one
     // before, End to run on.
     root.addEventListener("keydown", (event) => {
-      const action = { ArrowRight: "next", ArrowDown: "next", ArrowLeft: "previous", ArrowUp: "previous", End: "continue" }[
-        event.key
-      ];
+      const action = {
+        ArrowRight: "next",
+        ArrowDown: "next",
+        ArrowLeft: "previous",
+        ArrowUp: "previous",
+        End: "continue",
+      }[event.key];
       if (!action || event.altKey || event.ctrlKey || event.metaKey || !this.control) return;
       if (event.target.closest("button, [data-paso]") === null) return;
       event.preventDefault();
@@ -163,8 +167,15 @@ export class StepSession {
         done.reject(new Error(data.message));
       }
     };
+    // How long a step takes to answer, from the click to the view, for the benchmark.
+    const timed = (action) => async () => {
+      const start = performance.now();
+      const before = current;
+      await action();
+      if (current !== before) performance.measure("paso", { start });
+    };
     const control = {
-      next: async () => {
+      next: timed(async () => {
         if (current < count - 1) return show(current + 1);
         if (end) return this.say("El programa terminó: no hay más pasos.");
         if (reading) return this.say("El programa espera tu respuesta: escríbela en la terminal y presiona Enter.");
@@ -172,8 +183,8 @@ export class StepSession {
         else await replay();
         await news();
         await showNew();
-      },
-      previous: () => (current > 0 ? show(current - 1) : undefined),
+      }),
+      previous: timed(() => (current > 0 ? show(current - 1) : undefined)),
       continue: async () => {
         if (suspend && !end && !reading) {
           worker.postMessage({ type: "continue" });

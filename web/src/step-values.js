@@ -154,7 +154,7 @@ export function followParts(memory, t, address, keep, depth = 0) {
       if (parts && !parts.inside && parts.data) keep(parts.data, Math.min(parts.size, MAX_TEXT, limit - parts.data));
     } else if (kind === "vector") {
       const parts = vectorParts(memory, type, at);
-      if (!parts || !parts.data) continue;
+      if (!parts?.data) continue;
       const count = Math.min(parts.count, MAX_ITEMS);
       keep(parts.data, Math.min(count * parts.element.size, limit - parts.data));
       if (depth < 1 && followPlan(parts.element).length) {
@@ -219,11 +219,16 @@ function formatBase(view, at, t) {
   }
   const signed = encoding === "signed";
   switch (size) {
-    case 1: return String(signed ? view.getInt8(at) : view.getUint8(at));
-    case 2: return String(signed ? view.getInt16(at, true) : view.getUint16(at, true));
-    case 4: return String(signed ? view.getInt32(at, true) : view.getUint32(at, true));
-    case 8: return String(signed ? view.getBigInt64(at, true) : view.getBigUint64(at, true));
-    default: return "?";
+    case 1:
+      return String(signed ? view.getInt8(at) : view.getUint8(at));
+    case 2:
+      return String(signed ? view.getInt16(at, true) : view.getUint16(at, true));
+    case 4:
+      return String(signed ? view.getInt32(at, true) : view.getUint32(at, true));
+    case 8:
+      return String(signed ? view.getBigInt64(at, true) : view.getBigUint64(at, true));
+    default:
+      return "?";
   }
 }
 

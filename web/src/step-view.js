@@ -4,8 +4,8 @@
 // filled set apart; an object is a box that holds its base class's part; a pointer or a
 // reference says what it refers to; what changed since the step before is marked.
 //
-// The contract that tests and tools drive: [data-paso] carries data-linea and
-// data-archivo-actual; inside it, [data-pila] holds one [data-funcion] element per frame; each
+// The contract that tests and tools drive: [data-paso] is the step's number, from 1, and carries
+// data-linea and data-archivo-actual; inside it, [data-pila] holds one [data-funcion] element per frame; each
 // variable is a [data-variable] element inside its frame's, or inside [data-globales]; its text
 // is its value, a matrix a <table> with one <tr> a row and one <td> a cell.
 
@@ -44,6 +44,7 @@ export class StepView {
   }
 
   show(step) {
+    this.root.dataset.paso = String(step.index + 1);
     this.root.dataset.linea = String(step.line);
     this.root.dataset.archivoActual = step.file;
     this.changed = new Set(step.changes);
@@ -88,7 +89,7 @@ export class StepView {
       return this.table(value, written, (i, j) => `${path}[${i}][${j}]`, true);
     }
     if (Array.isArray(value) && value.length && value.every((cell) => typeof cell === "string")) {
-      return this.table([value], [written], (i, j) => `${path}[${j}]`, false);
+      return this.table([value], [written], (_, j) => `${path}[${j}]`, false);
     }
     if (value && typeof value === "object" && "fields" in value) return this.object(value, written, path);
     const text = element("span", "valor", valueText(value));
@@ -139,7 +140,9 @@ export class StepView {
         return line;
       }),
     ];
-    parts.forEach((part, i) => box.append(part, element("span", "oculto", i < parts.length - 1 ? ", " : " }")));
+    parts.forEach((part, i) => {
+      box.append(part, element("span", "oculto", i < parts.length - 1 ? ", " : " }"));
+    });
     return box;
   }
 }

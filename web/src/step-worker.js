@@ -15,12 +15,13 @@
 // how much was written before); { type: "read", max } when the program waits for typing;
 // { type: "wants-more" } when a replayed run stops for more typing; { type: "end", status, trap,
 // stopped }; { type: "step", index, step } in answer to "get"; { type: "failed", message }.
-import { prepareSteps } from "./prepare-steps.js";
+
 import { HOOK_MODULE, HOOK_NAME } from "./instrument.js";
+import { prepareSteps } from "./prepare-steps.js";
 import { runCase } from "./run-case.js";
 import { stepHook } from "./run-steps.js";
 import { StepLimitReached, StepRecorder } from "./step-recorder.js";
-import { ProgramExit, fillBuffers, reader, wasiImports } from "./wasi.js";
+import { fillBuffers, ProgramExit, reader, wasiImports } from "./wasi.js";
 
 let recorder = null;
 let resume = null; // ends the pause after a step
@@ -49,7 +50,11 @@ async function runSuspended(prepared, module) {
       written += bytes.length;
     },
   });
-  recorder = recorderFor(prepared.program, () => instance, () => written);
+  recorder = recorderFor(
+    prepared.program,
+    () => instance,
+    () => written,
+  );
   const pause = (index) => {
     postMessage({ type: "recorded", count: recorder.count });
     if (free) return undefined;
@@ -74,7 +79,11 @@ async function runSuspended(prepared, module) {
 function runReplayed(prepared, module, typed, open) {
   let instance = null;
   let written = 0;
-  recorder = recorderFor(prepared.program, () => instance, () => written);
+  recorder = recorderFor(
+    prepared.program,
+    () => instance,
+    () => written,
+  );
   const hook = stepHook(recorder);
   // runCase makes the instance, and tells it before the program starts.
   let outcome = {};

@@ -122,7 +122,7 @@ export async function openTerminal(box, name) {
       const exitStatus = await program({
         input,
         stopped: me.stopped,
-        write: (fd, text) => current === me && console_.write(text),
+        write: (_, text) => current === me && console_.write(text),
         waiting: (yes) => {
           if (yes && !performance.getEntriesByName("primera-espera").length) {
             performance.mark("primera-espera");

@@ -42,7 +42,8 @@ export function wasiImports(module, memory, { read, write, suspend = false, args
   const buffers = (iovs, count) =>
     Array.from(
       { length: count },
-      (_, i) => new Uint8Array(memory().buffer, view().getUint32(iovs + 8 * i, true), view().getUint32(iovs + 8 * i + 4, true)),
+      (_, i) =>
+        new Uint8Array(memory().buffer, view().getUint32(iovs + 8 * i, true), view().getUint32(iovs + 8 * i + 4, true)),
     );
   const readDone = (done, total) => {
     view().setUint32(done, total, true);
@@ -85,7 +86,11 @@ export function wasiImports(module, memory, { read, write, suspend = false, args
     environ_get: () => SUCCESS,
     args_sizes_get(count, size) {
       view().setUint32(count, encodedArgs.length, true);
-      view().setUint32(size, encodedArgs.reduce((sum, arg) => sum + arg.length + 1, 0), true);
+      view().setUint32(
+        size,
+        encodedArgs.reduce((sum, arg) => sum + arg.length + 1, 0),
+        true,
+      );
       return SUCCESS;
     },
     args_get(pointers, buffer) {

@@ -154,7 +154,10 @@ export function functionBodies(bytes) {
     [size, at] = readUnsigned(bytes, at);
     // The instructions come after the locals' groups, each a count and a one-byte type.
     let [groups, code] = readUnsigned(bytes, at);
-    for (let g = 0; g < groups; g++) [, code] = readUnsigned(bytes, code), code++;
+    for (let g = 0; g < groups; g++) {
+      [, code] = readUnsigned(bytes, code);
+      code++;
+    }
     bodies.push({ start: at - base, code: code - base, end: at + size - base });
     at += size;
   }
@@ -217,7 +220,10 @@ export function functionExits(bytes, base, body) {
       if (label === depth) exits.push(start - base);
     } else if (op === 0x0d || op === 0x0e) {
       let count = 1;
-      if (op === 0x0e) [count, at] = readUnsigned(bytes, at), count++;
+      if (op === 0x0e) {
+        [count, at] = readUnsigned(bytes, at);
+        count++;
+      }
       for (let i = 0; i < count; i++) {
         let label;
         [label, at] = readUnsigned(bytes, at);
@@ -244,10 +250,14 @@ export function functionExits(bytes, base, body) {
     } else if (op === 0xfc) {
       let sub;
       [sub, at] = readUnsigned(bytes, at);
-      if (sub === 8) at = skipNumber(bytes, at) + 1; // memory.init
-      else if (sub === 10) at += 2; // memory.copy
-      else if (sub === 11) at += 1; // memory.fill
-      else if (sub === 12 || sub === 14) at = skipNumber(bytes, skipNumber(bytes, at)); // table.init, table.copy
+      if (sub === 8)
+        at = skipNumber(bytes, at) + 1; // memory.init
+      else if (sub === 10)
+        at += 2; // memory.copy
+      else if (sub === 11)
+        at += 1; // memory.fill
+      else if (sub === 12 || sub === 14)
+        at = skipNumber(bytes, skipNumber(bytes, at)); // table.init, table.copy
       else if (sub === 9 || sub === 13 || (sub >= 15 && sub <= 17)) at = skipNumber(bytes, at);
       else if (sub > 7) return null; // 0 to 7: saturating conversions, no immediates
     } else if (!PLAIN.has(op)) {

@@ -8,19 +8,19 @@
 // SITE is the built site, whose compilador/ folder the page fetches, with the warnings of the
 // build (avisos.json), and whose ejercicios/ has the exercises and the checker compiled to
 // WebAssembly; DIALOGUES.json is what `tests/run_dialogue.py --export` writes.
-import { test } from "node:test";
+
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
+import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { test } from "node:test";
 import { pathToFileURL } from "node:url";
 import { parseArgs } from "node:util";
-
-import { runCase } from "../src/run-case.js";
 import { check } from "../src/check-exercise.js";
-import { EVERY_HEADER, STRUCTURE_OPTIONS, compile, compileOne, options } from "../src/compile.js";
+import { compile, compileOne, EVERY_HEADER, options, STRUCTURE_OPTIONS } from "../src/compile.js";
 import { reporter } from "../src/learner-report.js";
+import { runCase } from "../src/run-case.js";
 
 const { values } = parseArgs({
   options: {

@@ -19,11 +19,14 @@ export const CONSOLE_WAIT = "Presione una tecla para continuar . . .";
 export function guideDialogue(root, name) {
   const tokens = marked.lexer(readFileSync(join(root, name, "README.md"), "utf8"));
   const at = tokens.findIndex(
-    (token, i) => token.type === "html" && token.text.trim() === `<!-- dialogo: ${name} -->` &&
-      tokens[i + 1]?.type === "code",
+    (token, i) =>
+      token.type === "html" && token.text.trim() === `<!-- dialogo: ${name} -->` && tokens[i + 1]?.type === "code",
   );
   if (at < 0) throw new Error(`${name}/README.md shows no dialogue of ${name}`);
-  return tokens[at + 1].text.split("\n").filter((line) => line.trimEnd() !== CONSOLE_WAIT).join("\n");
+  return tokens[at + 1].text
+    .split("\n")
+    .filter((line) => line.trimEnd() !== CONSOLE_WAIT)
+    .join("\n");
 }
 
 // What the person typed at this point of the dialogue: the rest of the screen's current line,
@@ -44,7 +47,9 @@ export function answerAt(dialogue, screen) {
   const line = want[got.length];
   if (line.startsWith(partial)) return line.slice(partial.length);
   if (partial.trimEnd() === line) return "";
-  throw new Error(`line ${got.length + 1}: expected ${JSON.stringify(line)}, but the program waits after ${JSON.stringify(partial)}`);
+  throw new Error(
+    `line ${got.length + 1}: expected ${JSON.stringify(line)}, but the program waits after ${JSON.stringify(partial)}`,
+  );
 }
 
 // Types the dialogue's answers whenever the program waits; returns them (null for Ctrl-D). The
@@ -69,7 +74,6 @@ export async function followDialogue(page, dialogue) {
   }
   return answers;
 }
-
 
 // The first row where a screen differs from the expected text, or null when it does not.
 export function screenDifference(expected, actual, columns) {

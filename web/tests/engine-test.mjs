@@ -17,11 +17,17 @@
 //   practice   the "Practicar" tab of radimet: "Compilar y ejecutar" the program unchanged, whose
 //              compiled program waits at its first prompt and finishes its dialogue; "Comprobar"
 //              radimet-pi says "mal" with a report; the solution typed into the editor, "bien".
+//   steps      "Paso a paso": in filsum, inside SumarMatrix, main's matrix shows the typed values
+//              row by row, the cells never filled set apart, and SumarMatrix's matriz points at
+//              main's; "Anterior" walks back to the step before, exactly; in ciclorep the object
+//              shows vehiculo's peso and ruedas once iniciar has run; in radimet the static
+//              object is at zero before the read; an endless loop stops at the step limit; a
+//              compile error shows the compiler's messages and no step.
 // After each, neither the driver nor the page's own record (watched-site.mjs) may show an error
 // in the console, an uncaught error, an unhandled rejection or a request outside the site.
 // Screenshots go to DIR/ENGINE-*.png; the times of the practice tab are printed.
 import { execFileSync } from "node:child_process";
-import { cpSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
+import { cpSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { parseArgs } from "node:util";
@@ -108,11 +114,14 @@ async function dialogueScenario(page) {
 // once the keyboard was used on the page, and not before), then Esc, which must lead to
 // "Ejecutar de nuevo" with the focus drawn.
 const WAYS_IN = [
-  ["Tab from the top of the page", async (page) => {
-    for (let presses = 0; presses < 6 && (await focus(page)).on !== "terminal"; presses++) {
-      await page.keyboard.press("Tab");
-    }
-  }],
+  [
+    "Tab from the top of the page",
+    async (page) => {
+      for (let presses = 0; presses < 6 && (await focus(page)).on !== "terminal"; presses++) {
+        await page.keyboard.press("Tab");
+      }
+    },
+  ],
   ["a click in the terminal", (page) => page.click(".programa .xterm")],
   ['a click on "Ejecutar de nuevo"', (page) => page.click('[data-accion="reiniciar"]')],
 ];
@@ -206,8 +215,11 @@ const promptOutOfSight = (page) =>
     const window_ = { left: 0, top: 0, right: innerWidth, bottom: innerHeight };
     // Cells are fractions of a pixel wide: less than a pixel over the edge is rounding.
     const within = (rect, outer) =>
-      rect.width > 0 && rect.left > outer.left - 1 && rect.right < outer.right + 1 &&
-      rect.top > outer.top - 1 && rect.bottom < outer.bottom + 1;
+      rect.width > 0 &&
+      rect.left > outer.left - 1 &&
+      rect.right < outer.right + 1 &&
+      rect.top > outer.top - 1 &&
+      rect.bottom < outer.bottom + 1;
     const out = [];
     const shown = [
       ["the program's first row", textBox(rows[0])],
@@ -237,8 +249,10 @@ async function layoutScenario(page) {
         await page.click(`[role="tab"]:nth-child(${tab + 1})`);
         // The practice tab is measured as a person sees it, with its editors.
         await page.waitForFunction(
-          () => [...document.querySelectorAll('[role="tabpanel"]:not([hidden]) [data-archivo]')]
-            .every((file) => file.querySelector(".cm-content")),
+          () =>
+            [...document.querySelectorAll('[role="tabpanel"]:not([hidden]) [data-archivo]')].every((file) =>
+              file.querySelector(".cm-content"),
+            ),
           undefined,
           { timeout: 30000 },
         );
@@ -264,7 +278,8 @@ function solvedFiles(program, exercise) {
     const changed = (file) => readFileSync(join(scratch, program, file), "utf8");
     return readdirSync(join(values.root, program))
       .filter((file) => /\.(cpp|h)$/.test(file))
-      .filter((file) => changed(file) !== original(file)).map((file) => [file, changed(file)]);
+      .filter((file) => changed(file) !== original(file))
+      .map((file) => [file, changed(file)]);
   } finally {
     rmSync(scratch, { recursive: true, force: true });
   }
@@ -290,8 +305,10 @@ async function check(page, exercise) {
     };
   }, result);
   if (!waited) {
-    throw new Error(`"Comprobar" never ends: after ${COMPILE_TIMEOUT / 1000} s the result is ${state}, ` +
-      `saying ${JSON.stringify(text)}, and the page says ${JSON.stringify(progress)}`);
+    throw new Error(
+      `"Comprobar" never ends: after ${COMPILE_TIMEOUT / 1000} s the result is ${state}, ` +
+        `saying ${JSON.stringify(text)}, and the page says ${JSON.stringify(progress)}`,
+    );
   }
   return { state, text, reports, seconds: seconds(started) };
 }
@@ -333,8 +350,10 @@ async function practiceScenario(page) {
   const dialogue = guideDialogue(values.root, program);
   if (compiled.ended) {
     const messages = await page.evaluate(() => document.querySelector("[data-diagnosticos]").innerText);
-    fail(`the compiled program does not wait at its first prompt; the page says: ${await statusText(page)}\n` +
-      `compiler's messages: ${messages}\nscreen:\n${await screenText(page)}`);
+    fail(
+      `the compiled program does not wait at its first prompt; the page says: ${await statusText(page)}\n` +
+        `compiler's messages: ${messages}\nscreen:\n${await screenText(page)}`,
+    );
   } else {
     try {
       await followDialogue(page, dialogue);
@@ -372,11 +391,241 @@ async function practiceScenario(page) {
   await shot(page, `${program}-practica`);
 }
 
+// The step-by-step view as tests read it: the step's number, line and file, whether the program
+// waits for typing, each frame with its variables' text, the globals' text.
+const stepState = (page) =>
+  page.evaluate(() => {
+    const root = document.querySelector("[data-paso]");
+    const texts = (box) =>
+      Object.fromEntries([...box.querySelectorAll("[data-variable]")].map((v) => [v.dataset.variable, v.textContent]));
+    return {
+      shown: !root.hidden,
+      step: Number(root.dataset.paso ?? 0),
+      line: Number(root.dataset.linea ?? 0),
+      file: root.dataset.archivoActual ?? null,
+      waits: document.querySelector(".consola").dataset.estado === "esperando",
+      ended: document.querySelector(".consola").dataset.estado === "terminado",
+      frames: [...root.querySelectorAll("[data-pila] [data-funcion]")].map((frame) => ({
+        name: frame.dataset.funcion,
+        variables: Object.fromEntries(
+          [...frame.querySelectorAll(":scope > dl > [data-variable]")].map((v) => [v.dataset.variable, v.textContent]),
+        ),
+      })),
+      globals: texts(root.querySelector("[data-globales]")),
+      said: root.querySelector(".paso-estado").textContent,
+    };
+  });
+
+// Replaces a file's text in its editor, as a select-all and a paste.
+async function writeFile(page, file, text) {
+  await page.click(`[data-archivo="${file}"] .cm-line`);
+  await page.keyboard.press("Control+a");
+  await page.keyboard.insertText(text);
+}
+
+// Opens the practice tab of `program` with its files as the program has them, and starts "Paso
+// a paso": resolves once the first step is shown, with how long that took.
+async function startSteps(page, program, files = {}) {
+  await openProgram(page, program);
+  await page.click('[data-accion="editar"]');
+  const main = `[data-archivo="${program}.cpp"] .cm-content`;
+  await page.waitForFunction((main) => document.querySelector(main), main, { timeout: 30000 });
+  for (const [file, text] of Object.entries(files)) await writeFile(page, file, text);
+  const started = Date.now();
+  await page.click('[data-accion="paso-a-paso"]');
+  return started;
+}
+
+const waitFirstStep = (page) =>
+  page.waitForFunction(() => Number(document.querySelector("[data-paso]").dataset.paso ?? 0) >= 1, undefined, {
+    timeout: COMPILE_TIMEOUT,
+  });
+
+// One press of "Siguiente", or the next answer typed when the program waits for one; resolves
+// once the page shows something new.
+async function stepOn(page, answers) {
+  const before = await stepState(page);
+  if (before.waits && answers.length) {
+    await page.click(".programa .xterm");
+    await page.keyboard.type(answers.shift());
+    await page.keyboard.press("Enter");
+  } else {
+    await page.click('[data-accion="siguiente"]');
+  }
+  await page.waitForFunction(
+    ({ step, waits }) => {
+      const root = document.querySelector("[data-paso]");
+      const box = document.querySelector(".consola");
+      return (
+        Number(root.dataset.paso) !== step ||
+        (box.dataset.estado === "esperando") !== waits ||
+        box.dataset.estado === "terminado"
+      );
+    },
+    { step: before.step, waits: before.waits },
+    { timeout: 30000 },
+  );
+  return stepState(page);
+}
+
+// Steps on until `reached(state)`, typing `answers` as the program asks; the state there.
+async function stepUntil(page, reached, answers = [], most = 300) {
+  let state = await stepState(page);
+  for (let n = 0; n < most && !reached(state); n++) {
+    if (state.ended) break;
+    state = await stepOn(page, answers);
+  }
+  if (!reached(state)) throw new Error(`never reached: the view shows ${JSON.stringify(state).slice(0, 600)}`);
+  return state;
+}
+
+const cellsOf = (page, frame, variable) =>
+  page.evaluate(
+    ({ frame, variable }) => {
+      const box = document.querySelector(`[data-pila] [data-funcion="${frame}"] [data-variable="${variable}"]`);
+      return [...(box?.querySelectorAll("table tr") ?? [])].map((row) =>
+        [...row.querySelectorAll("td")].map((cell) => ({
+          text: cell.textContent,
+          left: cell.classList.contains("sin-llenar"),
+        })),
+      );
+    },
+    { frame, variable },
+  );
+
+async function stepsScenario(page) {
+  await page.setViewportSize(WIDE);
+  // filsum: the matrix that main holds, filled through CargarMatrix's pointer, read by SumarMatrix.
+  let started = await startSteps(page, "filsum");
+  await waitFirstStep(page);
+  console.log(
+    `${engine}: "Paso a paso" in filsum, compiled with debugging information, to its first step: ${seconds(started)} s`,
+  );
+  let state = await stepState(page);
+  if (!state.shown || state.step !== 1 || state.file !== "filsum.cpp" || state.frames[0]?.name !== "main") {
+    fail(`the first step is not main's, in filsum.cpp: ${JSON.stringify(state)}`);
+  }
+  const answers = ["2", "3", "1", "2", "3", "4", "5", "6"];
+  const timed = [];
+  const stepOnTimed = async () => {
+    const since = performance.now();
+    const after = await stepOn(page, []);
+    timed.push(performance.now() - since);
+    return after;
+  };
+  state = await stepUntil(page, (s) => s.frames.some((f) => f.name === "CargarMatrix"), answers);
+  if (!state.frames.find((f) => f.name === "CargarMatrix").variables.matriz?.includes("→ main: matriz")) {
+    fail(`CargarMatrix's matriz does not say it points at main's: ${JSON.stringify(state.frames)}`);
+  }
+  state = await stepUntil(page, (s) => s.frames.at(-1)?.name === "SumarMatrix" && s.frames.length === 2, answers);
+  for (let n = 0; n < 5 && !state.ended; n++) state = await stepOnTimed();
+  state = await stepUntil(page, (s) => s.frames.at(-1)?.name === "SumarMatrix", answers);
+  const names = state.frames.map((f) => f.name).join(" > ");
+  if (names !== "main > SumarMatrix") fail(`inside SumarMatrix the stack is ${names}, not main > SumarMatrix`);
+  const cells = await cellsOf(page, "main", "matriz");
+  const rows = cells.slice(0, 2).map((row) => row.slice(0, 3).map((cell) => cell.text));
+  if (
+    JSON.stringify(rows) !==
+    JSON.stringify([
+      ["1", "2", "3"],
+      ["4", "5", "6"],
+    ])
+  ) {
+    fail(`inside SumarMatrix, main's matrix does not show the typed values row by row: ${JSON.stringify(rows)}`);
+  }
+  if (cells.length !== 10 || cells.some((row) => row.length !== 10))
+    fail(`main's matrix is not 10 by 10: ${cells.length} rows`);
+  const filled = cells.flatMap((row, i) => row.map((cell, j) => [i < 2 && j < 3, cell.left]));
+  if (filled.some(([used, left]) => used === left)) {
+    fail("the cells that filsum filled are not the ones set apart from those it never filled");
+  }
+  if (!state.frames[1].variables.matriz?.includes("→ main: matriz"))
+    fail("SumarMatrix's matriz does not point at main's");
+  // "Anterior" and "Siguiente": the step before, then this one again, exactly.
+  const here = await stepState(page);
+  await page.click('[data-accion="anterior"]');
+  await page.waitForFunction(
+    (step) => Number(document.querySelector("[data-paso]").dataset.paso) === step - 1,
+    here.step,
+    {
+      timeout: 30000,
+    },
+  );
+  const back = await stepState(page);
+  if (back.step !== here.step - 1) fail(`"Anterior" goes to step ${back.step}, not ${here.step - 1}`);
+  await page.click('[data-accion="siguiente"]');
+  await page.waitForFunction((step) => Number(document.querySelector("[data-paso]").dataset.paso) === step, here.step, {
+    timeout: 30000,
+  });
+  const again = await stepState(page);
+  if (JSON.stringify(again) !== JSON.stringify(here))
+    fail(
+      `after "Anterior" and "Siguiente" the step is not the same:\n${JSON.stringify(here)}\n${JSON.stringify(again)}`,
+    );
+  const median = (list) => list.sort((a, b) => a - b)[Math.floor(list.length / 2)]?.toFixed(0);
+  const inPage = await page.evaluate(() => performance.getEntriesByName("paso").map((entry) => entry.duration));
+  console.log(
+    `${engine}: a step of filsum's, from the click to the view: ${median(inPage)} ms in the page ` +
+      `(median of ${inPage.length}), ${median(timed)} ms seen by the driver`,
+  );
+  await shot(page, "filsum-paso-a-paso");
+
+  // ciclorep: the object with its base class's part, once iniciar has run.
+  await startSteps(page, "ciclorep");
+  await waitFirstStep(page);
+  state = await stepUntil(
+    page,
+    (s) => s.frames.length === 1 && s.step > 1 && (s.frames[0].variables.ciclomotor ?? "").includes("peso = 96.5"),
+    ["c", ""],
+  );
+  const object = state.frames[0].variables.ciclomotor;
+  if (
+    !/^motocicleta \{ vehiculo \{ peso = 96\.5, ruedas = 2 \}, pasajeros = 2, combustible = 20, tipo = /.test(object)
+  ) {
+    fail(`after iniciar, ciclomotor is not shown with its vehiculo part: ${object}`);
+  }
+
+  // radimet: the static object, at zero before the read.
+  await startSteps(page, "radimet");
+  await waitFirstStep(page);
+  state = await stepState(page);
+  const static_ = state.globals.calcular1 ?? "";
+  if (!/radio = 0, area = 0, longitud = 0/.test(static_)) fail(`before the read, calcular1 is not at zero: ${static_}`);
+  if (state.frames.some((frame) => "calcular1" in frame.variables)) fail("calcular1 is shown as a local, not apart");
+
+  // An endless loop stops at the step limit, and says so.
+  const endless = "int main() {\n    int vueltas = 0;\n    for (;;) {\n        vueltas = vueltas % 7 + 1;\n    }\n}\n";
+  started = await startSteps(page, "radimet", { "radimet.cpp": endless });
+  await waitFirstStep(page);
+  await page.click('[data-accion="seguir"]');
+  await page.waitForFunction(() => document.querySelector(".consola").dataset.estado === "terminado", undefined, {
+    timeout: 120000,
+  });
+  const limit = await statusText(page);
+  if (!/más de 5000 pasos/.test(limit)) fail(`an endless loop does not stop at the step limit: the page says ${limit}`);
+
+  // A compile error: the compiler's messages, and no step.
+  await writeFile(page, "radimet.cpp", "int main() {\n    return 0\n}\n");
+  await page.click('[data-accion="paso-a-paso"]');
+  await page.waitForFunction(
+    () => /no compila/.test(document.querySelector("[data-practica] .progreso").textContent),
+    undefined,
+    {
+      timeout: COMPILE_TIMEOUT,
+    },
+  );
+  const messages = await page.evaluate(() => document.querySelector("[data-diagnosticos]").innerText);
+  if (!/radimet\.cpp, línea 2/.test(messages)) fail(`a compile error shows no message with its line: ${messages}`);
+  // The files as they were, for whoever opens the tab next.
+  await writeFile(page, "radimet.cpp", readFileSync(join(values.root, "radimet", "radimet.cpp"), "utf8"));
+}
+
 const SCENARIOS = [
   ["dialogue", dialogueScenario],
   ["keyboard", keyboardScenario],
   ["layout", layoutScenario],
   ["practice", practiceScenario],
+  ["steps", stepsScenario],
 ];
 
 async function main() {

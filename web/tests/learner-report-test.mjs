@@ -3,10 +3,11 @@
 // (tests/report_examples.json) must give the same reports there, line for line.
 //
 //     node --test web/tests/learner-report-test.mjs --site SITE
-import { test } from "node:test";
+
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
+import { test } from "node:test";
 import { parseArgs } from "node:util";
 
 import { reporter } from "../src/learner-report.js";
@@ -14,8 +15,7 @@ import { reporter } from "../src/learner-report.js";
 const { values } = parseArgs({ options: { site: { type: "string" } }, strict: false });
 const examples = JSON.parse(readFileSync(new URL("../../tests/report_examples.json", import.meta.url), "utf8"));
 const report = reporter(new WebAssembly.Module(readFileSync(join(values.site, "ejercicios", "comprobador.wasm"))));
-const reads = (program) =>
-  JSON.parse(readFileSync(join(values.site, "ejercicios", `${program}.json`), "utf8")).reads;
+const reads = (program) => JSON.parse(readFileSync(join(values.site, "ejercicios", `${program}.json`), "utf8")).reads;
 
 for (const { about, report: expected, program, ...given } of examples) {
   test(`the page's report: ${about}`, () => {
@@ -32,17 +32,26 @@ test("the page's own endings are worded: a trap, an exit status", () => {
   const { program, expected, stdin } = examples[0];
   const base = { title: "radimet", reads: reads(program), stdin, expected, obtained: expected, width: 0 };
   const trap = report({ ...base, trap: "memory access out of bounds" });
-  assert.ok(trap.includes("Tu programa terminó de golpe por un error grave: un acceso a memoria fuera de un arreglo, " +
-    "o a través de un puntero no válido."), trap.join("\n"));
+  assert.ok(
+    trap.includes(
+      "Tu programa terminó de golpe por un error grave: un acceso a memoria fuera de un arreglo, " +
+        "o a través de un puntero no válido.",
+    ),
+    trap.join("\n"),
+  );
   const status = report({ ...base, status: 3 });
-  assert.ok(status.includes("Tu programa terminó con el estado 3; se esperaba 0 (return 0 en main)."), status.join("\n"));
+  assert.ok(
+    status.includes("Tu programa terminó con el estado 3; se esperaba 0 (return 0 en main)."),
+    status.join("\n"),
+  );
 });
 
 test("with width 0 a sentence stays whole, for a box that wraps it", () => {
   const { program, expected, stdin } = examples[0];
   const request = { title: "radimet", reads: reads(program), stdin, expected, obtained: expected, stderr: "un aviso" };
   const whole = report({ ...request, width: 0 });
-  const sentence = "Tu programa escribió en la salida de errores (std::cerr), y la comprobación no lo acepta: " +
+  const sentence =
+    "Tu programa escribió en la salida de errores (std::cerr), y la comprobación no lo acepta: " +
     "quita esas líneas. Escribió: «un aviso».";
   assert.ok(whole.includes(sentence), whole.join("\n"));
   assert.ok(report(request).every((line) => line.length <= 80));

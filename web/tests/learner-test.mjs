@@ -21,9 +21,9 @@ import { mkdirSync, readFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { join } from "node:path";
 import { parseArgs } from "node:util";
+import { answerAt, followDialogue, guideDialogue, programOutput, screenDifference } from "./dialogue.mjs";
 import { finish, launchChromium, serveSite } from "./site-browser.mjs";
 import { expandTabs, nextStep, screenText, terminalColumns, untilEnded } from "./terminal-screen.mjs";
-import { answerAt, followDialogue, guideDialogue, programOutput, screenDifference } from "./dialogue.mjs";
 
 const { values, positionals } = parseArgs({
   options: {
@@ -84,8 +84,7 @@ async function expectScreen(page, what, expected) {
 
 // The screen when the person's input was all typed at the first prompt: that prompt, the input
 // echoed, and the rest of what the program writes for it.
-const typedAtFirstPrompt = (name, prompt, input) =>
-  prompt + input + underNode(name, input).slice(prompt.length);
+const typedAtFirstPrompt = (name, prompt, input) => prompt + input + underNode(name, input).slice(prompt.length);
 
 // The screen compared with the start of what it should show, up to where the program waits.
 async function expectScreenStart(page, what, expected) {
@@ -95,7 +94,10 @@ async function expectScreenStart(page, what, expected) {
   const start = lines.slice(0, rows);
   const last = expandTabs(actual.split("\n").at(-1));
   if (!expandTabs(start.at(-1) ?? "").startsWith(last)) {
-    return check(what, `the program waits after ${JSON.stringify(last)}, expected within ${JSON.stringify(start.at(-1))}\nscreen:\n${actual}`);
+    return check(
+      what,
+      `the program waits after ${JSON.stringify(last)}, expected within ${JSON.stringify(start.at(-1))}\nscreen:\n${actual}`,
+    );
   }
   start[start.length - 1] = actual.split("\n").at(-1);
   check(what, screenDifference(start.join("\n"), actual, await terminalColumns(page)));
@@ -133,7 +135,15 @@ async function axeScenario() {
     const found = await page.evaluate(() =>
       window.axe
         .run(document, { runOnly: { type: "tag", values: ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa"] } })
-        .then((result) => result.violations.map((v) => `${v.id} (${v.help}): ${v.nodes.slice(0, 3).map((n) => n.target.join(" ")).join("; ")}`)),
+        .then((result) =>
+          result.violations.map(
+            (v) =>
+              `${v.id} (${v.help}): ${v.nodes
+                .slice(0, 3)
+                .map((n) => n.target.join(" "))
+                .join("; ")}`,
+          ),
+        ),
     );
     for (const violation of found) fail(`${where}: ${violation}`);
   };
@@ -154,14 +164,15 @@ async function axeScenario() {
 }
 
 // Whether two boxes share any area.
-const overlap = (a, b) =>
-  a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+const overlap = (a, b) => a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 
 async function layoutScenario() {
   mkdirSync(values.shots, { recursive: true });
   for (const size of SIZES) {
     const chooser = await open(size, "index.html");
-    const sideways = await chooser.page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
+    const sideways = await chooser.page.evaluate(
+      () => document.documentElement.scrollWidth - document.documentElement.clientWidth,
+    );
     if (sideways > 0) fail(`the chooser at ${size.name} scrolls sideways by ${sideways} px`);
     await chooser.page.screenshot({ path: join(values.shots, `eleccion-${size.name}.png`) });
     await chooser.context.close();
@@ -191,12 +202,20 @@ async function layoutScenario() {
         [RESTART, END_INPUT],
       );
       const inSight = (rect, within) =>
-        rect.width > 0 && rect.x >= within.x - 0.5 && rect.x + rect.width <= within.x + within.width + 0.5 &&
-        rect.y >= within.y - 0.5 && rect.y + rect.height <= within.y + within.height + 0.5;
+        rect.width > 0 &&
+        rect.x >= within.x - 0.5 &&
+        rect.x + rect.width <= within.x + within.width + 0.5 &&
+        rect.y >= within.y - 0.5 &&
+        rect.y + rect.height <= within.y + within.height + 0.5;
       const window_ = { x: 0, y: 0, width: view.width, height: view.height };
-      for (const [what, rect] of [["the program's first row", view.firstRow], ["the first prompt", view.prompt]]) {
+      for (const [what, rect] of [
+        ["the program's first row", view.firstRow],
+        ["the first prompt", view.prompt],
+      ]) {
         if (!inSight(rect, window_) || !inSight(rect, view.terminal)) {
-          fail(`${where}: ${what} is out of sight: ${JSON.stringify(rect)} in a terminal at ${JSON.stringify(view.terminal)}`);
+          fail(
+            `${where}: ${what} is out of sight: ${JSON.stringify(rect)} in a terminal at ${JSON.stringify(view.terminal)}`,
+          );
         }
       }
       for (const control of view.controls) {
@@ -243,13 +262,19 @@ async function layoutScenario() {
   await page.setViewportSize(PHONE.viewport);
   await page.waitForTimeout(300);
   const narrow = await terminalColumns(page);
-  const sideways = await page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
+  const sideways = await page.evaluate(
+    () => document.documentElement.scrollWidth - document.documentElement.clientWidth,
+  );
   const terminal = await page.evaluate(() => {
     const box = document.querySelector(".terminal");
     return { box: box.clientWidth, inside: box.scrollWidth };
   });
-  if (!(narrow < wide) || sideways > 0) fail(`made narrow, the page scrolls sideways by ${sideways} px and the terminal goes from ${wide} to ${narrow} columns`);
-  if (narrow > 40 && terminal.inside > terminal.box) fail(`made narrow, the terminal of ${narrow} columns is wider than its box: ${JSON.stringify(terminal)}`);
+  if (!(narrow < wide) || sideways > 0)
+    fail(
+      `made narrow, the page scrolls sideways by ${sideways} px and the terminal goes from ${wide} to ${narrow} columns`,
+    );
+  if (narrow > 40 && terminal.inside > terminal.box)
+    fail(`made narrow, the terminal of ${narrow} columns is wider than its box: ${JSON.stringify(terminal)}`);
   await expectScreen(page, "the screen made narrow", before);
   await context.close();
 }
@@ -269,7 +294,9 @@ async function tabOrder(page) {
       if (!element.dataset.orden) element.dataset.orden = String(document.querySelectorAll("[data-orden]").length);
       return {
         id: element.dataset.orden,
-        what: element.closest(".xterm") ? "terminal" : (element.dataset.accion ?? element.getAttribute("role") ?? element.tagName.toLowerCase()),
+        what: element.closest(".xterm")
+          ? "terminal"
+          : (element.dataset.accion ?? element.getAttribute("role") ?? element.tagName.toLowerCase()),
         text: element.textContent.trim().slice(0, 40),
         ring: style.outlineStyle !== "none" && parseFloat(style.outlineWidth) >= 2,
       };
@@ -302,17 +329,28 @@ async function keyboardScenario() {
   }
 
   // Tab, Shift+Tab and Esc take the focus out of the terminal, each its way.
-  for (const [key, next] of [["Tab", "reiniciar"], ["Shift+Tab", null], ["Escape", "reiniciar"]]) {
+  for (const [key, next] of [
+    ["Tab", "reiniciar"],
+    ["Shift+Tab", null],
+    ["Escape", "reiniciar"],
+  ]) {
     await page.locator(".programa .xterm").click();
     await page.keyboard.press(key);
     const now = await focused(page);
-    if (now === "terminal" || (next && now !== next)) fail(`${key} in the terminal leads to ${now}, not out to ${next ?? "what comes before"}`);
+    if (now === "terminal" || (next && now !== next))
+      fail(`${key} in the terminal leads to ${now}, not out to ${next ?? "what comes before"}`);
   }
 
   // The tabs: the arrow keys, Home and End move the selection, and the panel follows.
   await page.getByRole("tab").first().focus();
   const tabCount = await page.getByRole("tab").count();
-  for (const [key, index] of [["ArrowRight", 1 % tabCount], ["End", tabCount - 1], ["Home", 0], ["ArrowLeft", tabCount - 1], ["ArrowRight", 0]]) {
+  for (const [key, index] of [
+    ["ArrowRight", 1 % tabCount],
+    ["End", tabCount - 1],
+    ["Home", 0],
+    ["ArrowLeft", tabCount - 1],
+    ["ArrowRight", 0],
+  ]) {
     await page.keyboard.press(key);
     const seen = await page.evaluate(() => {
       const tabs = [...document.querySelectorAll('[role="tab"]')];
@@ -322,11 +360,15 @@ async function keyboardScenario() {
         selected,
         focus: tabs.indexOf(document.activeElement),
         stops: tabs.filter((tab) => tab.tabIndex === 0).length,
-        shown: panels.filter((panel) => !panel.hidden).map((panel) => document.getElementById(panel.getAttribute("aria-labelledby")) === tabs[selected]),
+        shown: panels
+          .filter((panel) => !panel.hidden)
+          .map((panel) => document.getElementById(panel.getAttribute("aria-labelledby")) === tabs[selected]),
       };
     });
     if (seen.selected !== index || seen.focus !== index || seen.stops !== 1 || seen.shown.join() !== "true") {
-      fail(`${key} on the tabs: expected tab ${index} selected, focused and labelling the one panel shown, got ${JSON.stringify(seen)}`);
+      fail(
+        `${key} on the tabs: expected tab ${index} selected, focused and labelling the one panel shown, got ${JSON.stringify(seen)}`,
+      );
     }
   }
 
@@ -361,9 +403,11 @@ async function keyboardScenario() {
   await nextStep(page, 0);
   await page.waitForTimeout(300);
   await expectScreen(page, 'a held Enter on "Ejecutar de nuevo"', prompt);
-  if ((await focused(page)) !== "terminal") fail(`after "Ejecutar de nuevo" by key the focus is on ${await focused(page)}`);
+  if ((await focused(page)) !== "terminal")
+    fail(`after "Ejecutar de nuevo" by key the focus is on ${await focused(page)}`);
   await page.keyboard.type("2");
-  if (!(await pressUntil(page, "Tab", "fin-entrada", 3))) fail('Tab from the terminal does not reach "Fin de la entrada"');
+  if (!(await pressUntil(page, "Tab", "fin-entrada", 3)))
+    fail('Tab from the terminal does not reach "Fin de la entrada"');
   // As Ctrl-D: the first sends the line as it is, the second, at a line with nothing, ends.
   await page.keyboard.press("Enter");
   await nextStep(page, 1);
@@ -395,14 +439,19 @@ async function readerScenario() {
     let nodes = await tree(page);
     if (levelOne(nodes) !== 1) fail(`${name}.html has ${levelOne(nodes)} level-1 headings`);
     const input = nodes.find((node) => node.role === "textbox");
-    if (!input?.name.startsWith("Entrada de la terminal")) fail(`${name}.html: the terminal's input is named ${JSON.stringify(input?.name)}`);
+    if (!input?.name.startsWith("Entrada de la terminal"))
+      fail(`${name}.html: the terminal's input is named ${JSON.stringify(input?.name)}`);
     for (const label of ["Ejecutar de nuevo", "Fin de la entrada (Ctrl-D)"]) {
-      if (!nodes.some((node) => node.role === "button" && node.name === label)) fail(`${name}.html: no button named "${label}"`);
+      if (!nodes.some((node) => node.role === "button" && node.name === label))
+        fail(`${name}.html: no button named "${label}"`);
     }
     await page.locator(".programa .xterm").click();
     await followDialogue(page, dialogue);
     // Every line of the dialogue, prompts, answers and results, reaches the tree.
-    const wanted = dialogue.split("\n").map((line) => expandTabs(line).trim()).filter(Boolean);
+    const wanted = dialogue
+      .split("\n")
+      .map((line) => expandTabs(line).trim())
+      .filter(Boolean);
     let missing = wanted;
     for (let tries = 0; tries < 30 && missing.length; tries++) {
       await page.waitForTimeout(200);
@@ -426,7 +475,7 @@ async function touchScenario() {
   // "Fin de la entrada" by tap at the first prompt: what Ctrl-D does there.
   await page.tap(END_INPUT);
   await untilEnded(page);
-  await expectScreen(page, "\"Fin de la entrada\" at the first prompt", underNode(name, ""));
+  await expectScreen(page, '"Fin de la entrada" at the first prompt', underNode(name, ""));
 
   // "Ejecutar de nuevo" by tap, then a paste with a tab answers both sizes at once.
   await page.tap(RESTART);
@@ -442,22 +491,31 @@ async function touchScenario() {
   // the screen show just that, as in the dialogue.
   const answer = answerAt(dialogue, prompt);
   const EDITS = [
-    ["a line wider than the terminal, taken back", async () => {
-      await page.keyboard.type(`${answer}${"x".repeat(columns + 5)}`);
-      for (let i = 0; i < columns + 5; i++) await page.keyboard.press("Backspace");
-    }],
-    ["a pasted tab, taken back", async () => {
-      await paste(page, "7\t");
-      await page.keyboard.press("Backspace");
-      await page.keyboard.press("Backspace");
-      await page.keyboard.type(answer);
-    }],
-    ["a pasted tab across the row's end, taken back", async () => {
-      const filler = "y".repeat(columns - prompt.length - answer.length - 3);
-      await page.keyboard.type(answer + filler);
-      await paste(page, "\t");
-      for (let i = 0; i <= filler.length; i++) await page.keyboard.press("Backspace");
-    }],
+    [
+      "a line wider than the terminal, taken back",
+      async () => {
+        await page.keyboard.type(`${answer}${"x".repeat(columns + 5)}`);
+        for (let i = 0; i < columns + 5; i++) await page.keyboard.press("Backspace");
+      },
+    ],
+    [
+      "a pasted tab, taken back",
+      async () => {
+        await paste(page, "7\t");
+        await page.keyboard.press("Backspace");
+        await page.keyboard.press("Backspace");
+        await page.keyboard.type(answer);
+      },
+    ],
+    [
+      "a pasted tab across the row's end, taken back",
+      async () => {
+        const filler = "y".repeat(columns - prompt.length - answer.length - 3);
+        await page.keyboard.type(answer + filler);
+        await paste(page, "\t");
+        for (let i = 0; i <= filler.length; i++) await page.keyboard.press("Backspace");
+      },
+    ],
   ];
   for (const [what, edit] of EDITS) {
     await page.tap(RESTART);
@@ -477,11 +535,14 @@ async function touchScenario() {
   // A double tap, and two starts in quick turn: one run, at its first prompt, with the focus.
   const STARTS = [
     ['a double click on "Ejecutar de nuevo"', () => page.dblclick(RESTART)],
-    ['two quick taps on "Ejecutar de nuevo"', async () => {
-      await page.tap(RESTART);
-      await page.waitForTimeout(50);
-      await page.tap(RESTART);
-    }],
+    [
+      'two quick taps on "Ejecutar de nuevo"',
+      async () => {
+        await page.tap(RESTART);
+        await page.waitForTimeout(50);
+        await page.tap(RESTART);
+      },
+    ],
   ];
   for (const [what, start] of STARTS) {
     await start();
@@ -490,7 +551,8 @@ async function touchScenario() {
     await expectScreen(page, what, prompt);
     const waits = await page.locator(".consola").getAttribute("data-esperas");
     if (waits !== "1") fail(`${what}: the program waited ${waits} times at its first prompt`);
-    if ((await focused(page)) !== "terminal") fail(`${what}: the focus is on ${await focused(page)}, not in the terminal`);
+    if ((await focused(page)) !== "terminal")
+      fail(`${what}: the focus is on ${await focused(page)}, not in the terminal`);
     try {
       await followDialogue(page, dialogue);
       await expectScreen(page, `${what}, then the dialogue`, dialogue);
@@ -501,7 +563,13 @@ async function touchScenario() {
   await context.close();
 }
 
-const SCENARIOS = { axe: axeScenario, layout: layoutScenario, keyboard: keyboardScenario, reader: readerScenario, touch: touchScenario };
+const SCENARIOS = {
+  axe: axeScenario,
+  layout: layoutScenario,
+  keyboard: keyboardScenario,
+  reader: readerScenario,
+  touch: touchScenario,
+};
 
 async function main() {
   if (!SCENARIOS[scenario]) throw new Error(`no scenario ${scenario}: one of ${Object.keys(SCENARIOS).join(", ")}`);

@@ -16,9 +16,9 @@
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import { parseArgs } from "node:util";
+import { answerAt, followDialogue, guideDialogue, programOutput, screenDifference } from "./dialogue.mjs";
 import { finish, launchChromium, serveSite } from "./site-browser.mjs";
 import { nextStep, screenText, terminalColumns, untilEnded } from "./terminal-screen.mjs";
-import { answerAt, followDialogue, guideDialogue, programOutput, screenDifference } from "./dialogue.mjs";
 
 const { values, positionals } = parseArgs({
   options: {
@@ -69,7 +69,7 @@ async function main() {
         const link = page.locator(`#eleccion a[href="${name}.html"]`);
         if ((await link.count()) !== 1) fail(`index.html offers no link to ${name}`);
         const sentence = choices.find((choice) => choice.startsWith(name));
-        if (!sentence || !sentence.includes("enseña")) fail(`index.html says nothing of what ${name} teaches`);
+        if (!sentence?.includes("enseña")) fail(`index.html says nothing of what ${name} teaches`);
       }
       if (await page.locator(".programa:not([hidden])").count()) fail("a program is shown before one is chosen");
       return;
@@ -112,13 +112,16 @@ async function main() {
     await nextStep(page, 0);
     const lines = answers.filter((answer) => answer !== null);
     const prompt = await screenText(page);
-    await page.evaluate((text) => {
-      // A paste: the terminal takes all the lines in one go, before the program reads any.
-      const data = new DataTransfer();
-      data.setData("text/plain", text);
-      const target = document.querySelector(".programa:not([hidden]) .xterm-helper-textarea");
-      target.dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true }));
-    }, lines.map((line) => `${line}\n`).join(""));
+    await page.evaluate(
+      (text) => {
+        // A paste: the terminal takes all the lines in one go, before the program reads any.
+        const data = new DataTransfer();
+        data.setData("text/plain", text);
+        const target = document.querySelector(".programa:not([hidden]) .xterm-helper-textarea");
+        target.dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true }));
+      },
+      lines.map((line) => `${line}\n`).join(""),
+    );
     if (answers.includes(null)) await page.keyboard.press("Control+d");
     await untilEnded(page);
     const output = underNode(lines.map((line) => `${line}\n`).join(""));

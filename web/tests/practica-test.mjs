@@ -7,7 +7,7 @@
 //
 //   node practica-test.mjs --site DIR --root REPOSITORY PROGRAM EXERCISE
 import { execFileSync } from "node:child_process";
-import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
+import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { parseArgs } from "node:util";
@@ -58,7 +58,9 @@ async function checkResult(page, what, wanted, seconds) {
   await page.click(CHECK);
   const state = await page.locator(RESULT).getAttribute("data-estado");
   if (state !== "ejecutando") fail(`${what}: the result is ${state} right after the click, not ejecutando`);
-  await page.waitForSelector(`${RESULT}[data-estado="bien"], ${RESULT}[data-estado="mal"]`, { timeout: seconds * 1000 });
+  await page.waitForSelector(`${RESULT}[data-estado="bien"], ${RESULT}[data-estado="mal"]`, {
+    timeout: seconds * 1000,
+  });
   const got = await page.locator(RESULT).getAttribute("data-estado");
   if (got !== wanted) fail(`${what}: the check says ${got}, not ${wanted}:\n${await page.locator(RESULT).innerText()}`);
   return { text: await page.locator(RESULT).innerText(), seconds: (Date.now() - started) / 1000 };
@@ -95,7 +97,10 @@ async function main() {
       }
     });
     page.on("pageerror", (error) => fail(`an error in the page: ${error.message}`));
-    page.on("console", (message) => message.type() === "error" && fail(`the console shows an error: ${message.text()}`));
+    page.on(
+      "console",
+      (message) => message.type() === "error" && fail(`the console shows an error: ${message.text()}`),
+    );
     page.on("dialog", (dialog) => dialog.accept());
 
     await page.goto(`${served.origin}/${program}.html`);
@@ -116,10 +121,14 @@ async function main() {
     const line = original(main).slice(0, original(main).indexOf("return 0;")).split("\n").length;
     await write(page, main, broken);
     await page.click('[data-accion="compilar"]');
-    await page.waitForFunction((selector) => !document.querySelector(selector).textContent.includes("Todavía"), MESSAGES);
+    await page.waitForFunction(
+      (selector) => !document.querySelector(selector).textContent.includes("Todavía"),
+      MESSAGES,
+    );
     await page.waitForSelector(`${MESSAGES} button`, { timeout: 60000 });
     const message = await page.locator(`${MESSAGES} button`).first().innerText();
-    if (!message.startsWith(`${main}, línea ${line}`)) fail(`the syntax error's message is "${message}", not at ${main}, línea ${line}`);
+    if (!message.startsWith(`${main}, línea ${line}`))
+      fail(`the syntax error's message is "${message}", not at ${main}, línea ${line}`);
 
     // The solution typed in passes; the text survives a reload.
     const solved = Object.fromEntries(Object.entries(solvedFiles()).filter(([file, text]) => text !== original(file)));
@@ -141,9 +150,11 @@ async function main() {
     await page.click('[data-accion="editar"]');
     await write(page, main, original(main).replace(/int main\(\) \{/, "int main() {\n    for (;;) {\n    }"));
     outcome = await checkResult(page, "an endless loop", "mal", 120);
-    const count = JSON.parse(readFileSync(join(values.site, "ejercicios", `${program}.json`), "utf8"))
-      .exercises.find((entry) => entry.name === exercise).cases.length;
-    if (!outcome.text.includes("no terminó a tiempo")) fail(`the endless loop is not said to be stopped:\n${outcome.text}`);
+    const count = JSON.parse(readFileSync(join(values.site, "ejercicios", `${program}.json`), "utf8")).exercises.find(
+      (entry) => entry.name === exercise,
+    ).cases.length;
+    if (!outcome.text.includes("no terminó a tiempo"))
+      fail(`the endless loop is not said to be stopped:\n${outcome.text}`);
     console.log(`an endless loop in ${count} cases: ${outcome.seconds.toFixed(1)} s, with the compile`);
     if (outcome.seconds > count * 10) fail(`the endless loop took ${outcome.seconds} s for ${count} cases`);
 
@@ -153,7 +164,9 @@ async function main() {
       if ((await kept(page, file)) !== null) fail(`${file}: "Restablecer" leaves the learner's text kept`);
     }
     await page.click('[data-accion="compilar"]');
-    await page.waitForFunction(() => document.querySelector(".consola").dataset.estado === "esperando", null, { timeout: 60000 });
+    await page.waitForFunction(() => document.querySelector(".consola").dataset.estado === "esperando", null, {
+      timeout: 60000,
+    });
     const screen = await screenText(page);
     if (!screen.trim()) fail("the compiled program shows nothing in the terminal");
   } finally {

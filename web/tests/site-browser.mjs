@@ -6,7 +6,8 @@ import sirv from "sirv";
 
 // Serves the site folder; returns its origin and a function that stops the server.
 export async function serveSite(folder) {
-  const serve = sirv(folder, { etag: true });
+  // dev: each file is looked at on each request, so a site rebuilt meanwhile is served whole.
+  const serve = sirv(folder, { etag: true, dev: true });
   const server = createServer((request, response) =>
     serve(request, response, () => {
       response.statusCode = 404;
@@ -21,8 +22,13 @@ export function launchChromium() {
   return chromium.launch({
     executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium",
     args: [
-      "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-      "--disable-background-networking", "--disable-component-update", "--disable-sync",
+      "--no-sandbox",
+      "--disable-gpu",
+      "--disable-quic",
+      "--no-first-run",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
     ],
   });
 }

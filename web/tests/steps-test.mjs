@@ -7,22 +7,22 @@
 //
 // ROOT is the project's root (by default, this file's), DIR the site's compilador/ folder (by
 // default ROOT/build/web/sitio/compilador), which holds the step hook's object file.
-import { test } from "node:test";
+
 import assert from "node:assert/strict";
-import { existsSync, readFileSync, readdirSync } from "node:fs";
+import { existsSync, readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
+import { test } from "node:test";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { parseArgs } from "node:util";
 import { setFlagsFromString } from "node:v8";
 import { runInNewContext } from "node:vm";
 import { Worker } from "node:worker_threads";
-
-import { runCase } from "../src/run-case.js";
-import { STEP_HOOK_OBJECT, compile, compileForSteps, options } from "../src/compile.js";
+import { compile, compileForSteps, options, STEP_HOOK_OBJECT } from "../src/compile.js";
 import { prepareSteps } from "../src/prepare-steps.js";
-import { functionBodies, functionExits, rewriteCode } from "../src/wasm-binary.js";
+import { runCase } from "../src/run-case.js";
 import { runSteps } from "../src/run-steps.js";
 import { STEP_LIMIT } from "../src/step-recorder.js";
+import { functionBodies, functionExits, rewriteCode } from "../src/wasm-binary.js";
 
 const here = fileURLToPath(new URL(".", import.meta.url));
 const { values } = parseArgs({ options: { root: { type: "string" }, compiler: { type: "string" } } });
@@ -277,7 +277,10 @@ const CASES = [
     input: FILSUM_INPUT,
     check(steps) {
       const cells = steps.flatMap((s) => s.changes.filter((place) => place.startsWith("main: matriz")));
-      assert.deepEqual(cells, [0, 1, 2, 10, 11, 12].map((n) => `main: matriz[${Math.floor(n / 10)}][${n % 10}]`));
+      assert.deepEqual(
+        cells,
+        [0, 1, 2, 10, 11, 12].map((n) => `main: matriz[${Math.floor(n / 10)}][${n % 10}]`),
+      );
     },
   },
   {
@@ -515,7 +518,11 @@ const CASES = [
       const [after] = stepsAt(steps, "variado", "variado.cpp", "Cuadrado cuadro(1.5);");
       const written = writtenOf(after.stack[0]);
       assert.deepEqual([written.tabla, written.huecos], [true, [false, true, false, false]]);
-      assert.deepEqual(valuesOf(after.stack[0]).tabla, [["0", "0", "0"], ["0", "0", "0"], ["0", "0", "0"]]);
+      assert.deepEqual(valuesOf(after.stack[0]).tabla, [
+        ["0", "0", "0"],
+        ["0", "0", "0"],
+        ["0", "0", "0"],
+      ]);
       assert.equal(valuesOf(after.stack[0]).huecos[1], "7");
     },
   },
@@ -611,7 +618,8 @@ for (const c of BODY_CASES) {
     const bytes = moduleWith(c.code);
     const { section, bodies } = functionBodies(bytes);
     const found = functionExits(bytes, section.payloadStart, bodies[0]);
-    assert.deepEqual(found && found.map((at) => at - bodies[0].code), c.exits);
+    // null when the returns are unknown; the places of the returns otherwise.
+    assert.deepEqual(found === null ? null : found.map((at) => at - bodies[0].code), c.exits);
   });
 }
 
@@ -620,7 +628,10 @@ test("a spliced code section gives a valid module with the bytes in place", () =
   const { bodies } = functionBodies(bytes);
   const at = bodies[0].code;
   const nop = Uint8Array.of(0x01);
-  const spliced = rewriteCode(bytes, () => [{ at: at + 3, bytes: nop }, { at, bytes: nop }]);
+  const spliced = rewriteCode(bytes, () => [
+    { at: at + 3, bytes: nop },
+    { at, bytes: nop },
+  ]);
   assert.ok(WebAssembly.validate(spliced));
   const after = functionBodies(spliced);
   const start = after.section.payloadStart;
@@ -671,7 +682,10 @@ test("5,000 steps of a loop over a 10x10 matrix are held in less than 2 MB", LIM
   // All of it is still there: the last step shows the matrix as the loop left it.
   const matriz = valuesOf(run.recorder.step(STEP_LIMIT - 1).stack[0]).matriz;
   const vuelta = Number(valuesOf(run.recorder.step(STEP_LIMIT - 1).stack[0]).vuelta);
-  assert.deepEqual(matriz[2], Array.from({ length: 10 }, (_, j) => String(vuelta + 2 * j)));
+  assert.deepEqual(
+    matriz[2],
+    Array.from({ length: 10 }, (_, j) => String(vuelta + 2 * j)),
+  );
 });
 
 const title = "the program compiled for steps writes what the page's own build writes, instrumented or not";

@@ -22,8 +22,10 @@ export async function nextStep(page, seen) {
   await page.waitForFunction(
     (seen) => {
       const console_ = document.querySelector(".programa:not([hidden]) .consola");
-      return console_.dataset.estado === "terminado" ||
-        (console_.dataset.estado === "esperando" && Number(console_.dataset.esperas) > seen);
+      return (
+        console_.dataset.estado === "terminado" ||
+        (console_.dataset.estado === "esperando" && Number(console_.dataset.esperas) > seen)
+      );
     },
     seen,
     { timeout: TIMEOUT },
@@ -60,12 +62,14 @@ export async function screenText(page) {
     }
     return { lines: rows.map((row) => row.textContent.replace(/\u00a0/g, " ")), cursor, column };
   });
-  const last = Math.max(cursor, lines.findLastIndex((line) => line.trim() !== ""));
+  const last = Math.max(
+    cursor,
+    lines.findLastIndex((line) => line.trim() !== ""),
+  );
   const shown = lines.slice(0, last + 1).map((line) => line.trimEnd());
   if (cursor >= 0 && cursor === last) shown[cursor] = lines[cursor].slice(0, column);
   return shown.join("\n");
 }
-
 
 // The terminal's width in columns: the width of its screen over that of one cell, as the
 // widest run of text on it shows.

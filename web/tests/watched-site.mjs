@@ -15,7 +15,8 @@ export const RECORD = "__testRecord";
 // of another origin, which a driver that sees no requests would miss: those that loaded
 // (resource timing), those that did not (a failed element, a fetch).
 function recorder(name) {
-  const record = (window[name] = []);
+  window[name] = [];
+  const record = window[name];
   const text = (value) => (value instanceof Error ? `${value.name}: ${value.message}` : String(value));
   const outside = (url) => !new URL(url, location.href).href.startsWith(`${location.origin}/`);
   addEventListener("error", (event) => {

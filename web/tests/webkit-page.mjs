@@ -126,7 +126,13 @@ export async function launch(origin) {
     },
     click: async (selector) => (await browser.$(selector)).click(),
     keyboard: {
-      type: (text) => keys([...text].flatMap((char) => [[true, char], [false, char]])),
+      type: (text) =>
+        keys(
+          [...text].flatMap((char) => [
+            [true, char],
+            [false, char],
+          ]),
+        ),
       press(key) {
         const { modifiers, key: last } = chord(key);
         return keys([
