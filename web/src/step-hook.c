@@ -1,5 +1,5 @@
 /* The step hook of the step-by-step view, linked into a program compiled for that view as
-   compilador/paso.o (written by compilador.mjs). The instrumented program calls the import
+   compilador/paso.o (written by cut-compiler.mjs). The instrumented program calls the import
    visual.paso(site, frameBase) where each of the learner's functions starts and before each of
    its statements (instrument.js). This file only declares the import and keeps it in the linked
    module, through an exported function that calls it and never runs: the instrumenter then

@@ -30,7 +30,7 @@ const root = values.root ?? join(here, "..", "..");
 const compilerDir = values.compiler ?? join(root, "build", "web", "sitio", "compilador");
 const hookPath = join(compilerDir, STEP_HOOK_OBJECT);
 if (!existsSync(hookPath)) {
-  throw new Error(`${hookPath} is missing: run node web/compilador.mjs --out ${compilerDir}`);
+  throw new Error(`${hookPath} is missing: run node web/cut-compiler.mjs --out ${compilerDir}`);
 }
 const { runClang } = await import(pathToFileURL(join(compilerDir, "bundle.js")));
 const flags = options(JSON.parse(readFileSync(join(compilerDir, "avisos.json"), "utf8")).clang);

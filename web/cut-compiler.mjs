@@ -3,7 +3,7 @@
 // kept are those that the standard headers reach, found by compiling a file that includes all
 // of them; the libraries kept are the static ones that the linker can be asked for.
 //
-//     node web/compilador.mjs --out SITE/compilador
+//     node web/cut-compiler.mjs --out SITE/compilador
 import { execFileSync } from "node:child_process";
 import { cpSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";

@@ -3,7 +3,7 @@
 // every exercise's solution compiled with it passes the exercise's checks, and the unchanged
 // program fails them with the learner's report.
 //
-//     node web/tests/compilador-test.mjs --root ROOT --site SITE --dialogues DIALOGUES.json
+//     node web/tests/compiler-test.mjs --root ROOT --site SITE --dialogues DIALOGUES.json
 //
 // SITE is the built site, whose compilador/ folder the page fetches, with the warnings of the
 // build (avisos.json), and whose ejercicios/ has the exercises and the checker compiled to

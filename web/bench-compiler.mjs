@@ -3,7 +3,7 @@
 // compiled by the browser), the same on a return visit (with the browser's cache as the first
 // visit left it), a recompile and check after a change, and the browser's peak memory.
 //
-//   node web/bench-compilador.mjs --site build/web/sitio [--runs 3]
+//   node web/bench-compiler.mjs --site build/web/sitio [--runs 3]
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from "node:fs";
 import { tmpdir } from "node:os";

@@ -5,7 +5,7 @@
 // reload, "Restablecer" brings back the original, a compiled program runs in the terminal, and
 // nothing under compilador/ is asked for before the first compile.
 //
-//   node practica-test.mjs --site DIR --root REPOSITORY PROGRAM EXERCISE
+//   node practice-test.mjs --site DIR --root REPOSITORY PROGRAM EXERCISE
 import { execFileSync } from "node:child_process";
 import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
