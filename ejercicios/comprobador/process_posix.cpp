@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -50,6 +51,28 @@ std::vector<char *> argument_vector(const std::vector<std::string> &command) {
     return arguments;
 }
 
+// Whether `name` names a program that can be run: a path, or a name found on the PATH. Some
+// systems (and valgrind) report a failed exec only as the child's exit status 127, which a
+// program may also return: the program is looked for first.
+bool runnable(const std::string &name) {
+    if (name.find('/') != std::string::npos) {
+        return ::access(name.c_str(), X_OK) == 0;
+    }
+    const char *path = std::getenv("PATH");
+    std::string folders = path != nullptr ? path : "/usr/bin:/bin";
+    for (std::size_t start = 0;;) {
+        const std::size_t end = folders.find(':', start);
+        const std::string folder = folders.substr(start, end - start);
+        if (::access(((folder.empty() ? "." : folder) + "/" + name).c_str(), X_OK) == 0) {
+            return true;
+        }
+        if (end == std::string::npos) {
+            return false;
+        }
+        start = end + 1;
+    }
+}
+
 class Pipe {
   public:
     Pipe() {
@@ -81,6 +104,10 @@ class Pipe {
 Result run(const std::vector<std::string> &command, const std::string &input, double seconds,
            std::size_t limit) {
     Result result;
+    if (command.empty() || !runnable(command[0])) {
+        result.failure = "no existe, o no se puede ejecutar";
+        return result;
+    }
     // A program that stops reading must not end the checker when it writes the rest.
     (void)std::signal(SIGPIPE, SIG_IGN);
     Pipe in, out, err;
