@@ -1,6 +1,6 @@
 // Draws one step of the step-by-step view (see StepRecorder.step) in the page's [data-paso]
 // element: where the program is, the call stack outermost first with each frame's variables,
-// and the globals and statics apart. A matrix is a table, with the cells that the program never
+// and the globals and the static locals apart. A matrix is a table, with the cells that the program never
 // filled set apart; an object is a box that holds its base class's part; a pointer or a
 // reference says what it refers to; what changed since the step before is marked.
 //
@@ -55,11 +55,17 @@ export class StepView {
         item.dataset.funcion = frame.function;
         const title = element("h4", null, `${frame.function}, línea ${frame.line}`);
         if (depth === step.stack.length - 1) title.append(element("span", "actual", " (aquí va el programa)"));
-        item.append(title, this.variables([...frame.locals, ...frame.statics], `${frame.function}: `));
+        item.append(title, this.variables(frame.locals, `${frame.function}: `));
         return item;
       }),
     );
-    const globals = this.variables(step.globals, "");
+    // The static locals live as long as the globals: they are shown with them, named with their
+    // function, once for a function however many of its calls are on the stack.
+    const statics = new Map();
+    for (const frame of step.stack) {
+      for (const v of frame.statics) statics.set(`${frame.function}: ${v.name}`, { ...v, owner: frame.function });
+    }
+    const globals = this.variables([...step.globals, ...statics.values()], "");
     this.globals.querySelector(".variables")?.remove();
     this.globals.append(globals);
     this.globals.hidden = step.globals.length === 0;
@@ -70,8 +76,8 @@ export class StepView {
     const box = element("dl", "variables");
     if (!list.length) box.append(element("dd", "vacio", "(sin variables)"));
     for (const variable of list) {
-      const path = `${prefix}${variable.name}`;
-      const term = element("dt", null, variable.name);
+      const path = variable.owner ? `${variable.owner}: ${variable.name}` : `${prefix}${variable.name}`;
+      const term = element("dt", null, variable.owner ? `${variable.owner}: ${variable.name}` : variable.name);
       term.append(element("span", "tipo", ` (${variable.type})`));
       const value = element("dd");
       value.dataset.variable = variable.name;

@@ -325,12 +325,21 @@ async function practiceScenario(page) {
 
   // "Compilar y ejecutar": the compiled program takes the terminal's place. The page's states
   // are noted from the click on, so that the prebuilt program's wait does not count.
+  // What the progress line says meanwhile is noted too: the compiler's download, then the
+  // compile.
   await page.evaluate(() => {
     const box = document.querySelector(".consola");
     window.testStates = [];
     new MutationObserver(() => window.testStates.push(box.dataset.estado)).observe(box, {
       attributes: true,
       attributeFilter: ["data-estado"],
+    });
+    const progress = document.querySelector("[data-practica] .progreso");
+    window.testProgress = [];
+    new MutationObserver(() => window.testProgress.push(progress.textContent)).observe(progress, {
+      childList: true,
+      characterData: true,
+      subtree: true,
     });
   });
   const started = Date.now();
@@ -389,6 +398,39 @@ async function practiceScenario(page) {
   const result = `[data-resultado="${exercise}"]`;
   await page.evaluate((result) => document.querySelector(result).scrollIntoView({ block: "center" }), result);
   await shot(page, `${program}-practica`);
+
+  // The first compile said how much of the compiler had come, against the size of the files
+  // that the site serves, then that it compiled.
+  const said = await page.evaluate(() => window.testProgress);
+  const total = JSON.parse(readFileSync(join(values.site, "compilador", "download.json"), "utf8")).bytes;
+  const ofTotal = ` de ${(total / 1e6).toFixed(1)} MB…`;
+  if (!said.some((text) => text.startsWith("Trayendo el compilador: ") && text.endsWith(ofTotal))) {
+    fail(`the first compile never says how much of the compiler came${ofTotal}: ${JSON.stringify(said.slice(0, 8))}`);
+  }
+  const afterDownload = said.slice(said.findLastIndex((text) => text.startsWith("Trayendo")) + 1);
+  if (!afterDownload.includes("Compilando…") || !afterDownload.includes("Compilado.")) {
+    fail(`after the download the page does not say "Compilando…" then "Compilado.": ${JSON.stringify(afterDownload)}`);
+  }
+
+  // A crash of a compiled program is said as the checks say it, with no error in the page.
+  await writeFile(page, main, "#include <cstdlib>\n\nint main() {\n    std::abort();\n}\n");
+  await page.evaluate(() => {
+    window.testStates = [];
+  });
+  await page.click('[data-accion="compilar"]');
+  await page.waitForFunction(
+    () => {
+      const states = window.testStates;
+      return states.includes("ejecutando") && states.at(-1) === "terminado";
+    },
+    undefined,
+    { timeout: COMPILE_TIMEOUT },
+  );
+  const crash = await statusText(page);
+  if (!crash.startsWith("Tu programa terminó de golpe por un error grave: ") || /unreachable/i.test(crash)) {
+    fail(`a compiled program's crash is not said in the checks' Spanish words: ${crash}`);
+  }
+  await writeFile(page, main, readFileSync(join(values.root, program, main), "utf8"));
 }
 
 // The step-by-step view as tests read it: the step's number, line and file, whether the program
