@@ -1,19 +1,35 @@
-// Prints the figures of the page's compiler, in headless Chromium with the site served from
-// localhost: its size, the first compile and check in a visit (the compiler fetched and
-// compiled by the browser), the same on a return visit (with the browser's cache as the first
-// visit left it), a recompile and check after a change, and the browser's peak memory.
+// Prints the figures of the page's compiler in each browser engine, with the site served from
+// localhost, against the figures aimed at: its size; the first compile and check in a visit
+// (the compiler fetched and compiled by the browser); the same on a return visit, the page
+// opened again in the same browser, whose caches the first visit filled; a recompile and check
+// after a change; and the peak memory of the browser's processes.
 //
-//   node web/bench-compiler.mjs --site build/web/sitio [--runs 3]
+//   node web/bench-compiler.mjs --site build/web/sitio [--runs 3] [--engines chromium,firefox,webkit]
+//
+// Each engine is driven through the page tests' own modules (tests/browser-page.mjs), one new
+// browser with an empty profile per run; Chromium with a profile on disk
+// (tests/chromium-profile-page.mjs), as a learner's browser has, since it keeps no compiled
+// code for a context held in memory. Firefox's profile is on disk; MiniBrowser, driven, keeps
+// its caches in memory for the session, which still holds both visits. WebKit needs an X display: run the benchmark under
+// `xvfb-run -a`, or it is left out and said so. Each check is timed inside the page, from the
+// click on "Comprobar" to its verdict, so that no driver's polling counts.
+// A benchmark, not a test: it prints figures and checks nothing.
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { readdirSync, readFileSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { parseArgs } from "node:util";
 import { gzipSync } from "node:zlib";
-import { chromium } from "playwright-core";
-import { serveSite } from "./tests/site-browser.mjs";
+import { launchPage } from "./tests/browser-page.mjs";
+import { launch as launchChromiumWithProfile } from "./tests/chromium-profile-page.mjs";
+import { serveWatchedSite } from "./tests/watched-site.mjs";
 
-const { values } = parseArgs({ options: { site: { type: "string" }, runs: { type: "string", default: "3" } } });
+const { values } = parseArgs({
+  options: {
+    site: { type: "string" },
+    runs: { type: "string", default: "3" },
+    engines: { type: "string", default: "chromium,firefox,webkit" },
+  },
+});
 const compiler = join(values.site, "compilador");
 const files = readdirSync(compiler).map((file) => join(compiler, file));
 const mib = (bytes) => `${(bytes / 1024 / 1024).toFixed(1)} MiB`;
@@ -23,84 +39,127 @@ console.log(`compilador/: ${mib(raw)} raw, ${mib(gzip)} gzip`);
 
 const PROGRAM = "radimet";
 const EXERCISE = "radimet-pi";
-const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
+const EDITOR = `[data-archivo="${PROGRAM}.cpp"] .cm-content`;
+// The figures aimed at, in seconds; the first visit's is what a learner would still wait for.
+const AIMS = { first: 15, returning: 5, again: 2.5 };
+const CHECK_TIMEOUT = 300000;
 
-// The resident memory of this browser's processes, in bytes (Linux): those started with the
-// profile folder, and their children.
-function browserMemory(profile) {
-  const table = execFileSync("ps", ["-eo", "pid=,ppid=,rss=,args="], { encoding: "utf8" })
+// The resident memory of every process under this one, in bytes (Linux): the browser, its
+// driver and their children.
+function browserMemory() {
+  const table = execFileSync("ps", ["-eo", "pid=,ppid=,rss="], { encoding: "utf8" })
     .trim()
     .split("\n")
-    .map((line) => {
-      const [pid, ppid, rss, ...args] = line.trim().split(/\s+/);
-      return { pid: Number(pid), ppid: Number(ppid), rss: Number(rss) * 1024, args: args.join(" ") };
-    });
-  const ours = new Set(table.filter((row) => row.args.includes(profile)).map((row) => row.pid));
+    .map((line) => line.trim().split(/\s+/).map(Number));
+  const ours = new Set([process.pid]);
   for (let grown = true; grown; ) {
     grown = false;
-    for (const row of table) {
-      if (ours.has(row.ppid) && !ours.has(row.pid)) grown = Boolean(ours.add(row.pid));
+    for (const [pid, ppid] of table) {
+      if (ours.has(ppid) && !ours.has(pid)) grown = Boolean(ours.add(pid));
     }
   }
-  return table.filter((row) => ours.has(row.pid)).reduce((sum, row) => sum + row.rss, 0);
+  ours.delete(process.pid);
+  return table.filter(([pid]) => ours.has(pid)).reduce((sum, [, , rss]) => sum + rss * 1024, 0);
+}
+
+// Run in the page: clicks "Comprobar" and notes, in window.benchCheck, the milliseconds from
+// the click to the verdict ("bien" or "mal") that follows the check's "ejecutando".
+function startCheck(exercise) {
+  const result = document.querySelector(`[data-resultado="${exercise}"]`);
+  let running = false;
+  window.benchCheck = null;
+  const started = performance.now();
+  const observer = new MutationObserver(() => {
+    const state = result.dataset.estado;
+    if (state === "ejecutando") running = true;
+    else if (running && (state === "bien" || state === "mal")) {
+      observer.disconnect();
+      window.benchCheck = { ms: performance.now() - started, state };
+    }
+  });
+  observer.observe(result, { attributes: true, attributeFilter: ["data-estado"] });
+  document.querySelector(`[data-accion="comprobar"][data-ejercicio="${exercise}"]`).click();
+  return true;
 }
 
 async function check(page) {
-  const started = Date.now();
-  await page.click(`[data-accion="comprobar"][data-ejercicio="${EXERCISE}"]`);
-  await page.waitForSelector(
-    `[data-resultado="${EXERCISE}"][data-estado="mal"], [data-resultado="${EXERCISE}"][data-estado="bien"]`,
-    { timeout: 300000 },
-  );
-  return (Date.now() - started) / 1000;
+  await page.evaluate(startCheck, EXERCISE);
+  await page.waitForFunction(() => window.benchCheck, undefined, { timeout: CHECK_TIMEOUT });
+  const { ms } = await page.evaluate(() => window.benchCheck);
+  return ms / 1000;
 }
 
-async function visit(context, origin) {
-  const page = await context.newPage();
-  await page.goto(`${origin}/${PROGRAM}.html`);
+// One visit to the program's page: the practice tab, a check, a change, and the check again.
+async function visit(page) {
+  await page.goto(`${PROGRAM}.html`);
   await page.click('[data-accion="editar"]');
-  await page.locator(`[data-archivo="${PROGRAM}.cpp"] .cm-content`).waitFor();
+  await page.waitForFunction((editor) => document.querySelector(editor), EDITOR, { timeout: 30000 });
   const first = await check(page);
   // A change, then the check again: the compiler is loaded, the program compiled anew.
-  await page.locator(`[data-archivo="${PROGRAM}.cpp"] .cm-content`).click();
+  await page.click(EDITOR);
   await page.keyboard.press("Control+End");
   await page.keyboard.insertText("\n// otra vez\n");
   const again = await check(page);
-  await page.close();
   return { first, again };
 }
 
-const served = await serveSite(values.site);
-const figures = { first: [], returning: [], again: [], memory: [] };
+const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
+const spread = (list) => `${Math.min(...list).toFixed(1)}–${Math.max(...list).toFixed(1)}`;
+
+const served = await serveWatchedSite(values.site);
+const results = {};
 try {
-  for (let run = 0; run < Number(values.runs); run++) {
-    const profile = mkdtempSync(join(tmpdir(), "perfil-"));
-    const context = await chromium.launchPersistentContext(profile, {
-      executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium",
-      args: ["--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking"],
-      viewport: { width: 1366, height: 900 },
-    });
-    let peak = 0;
-    const sampler = setInterval(() => (peak = Math.max(peak, browserMemory(profile))), 250);
-    try {
-      const empty = await visit(context, served.origin);
-      const back = await visit(context, served.origin);
-      figures.first.push(empty.first);
-      figures.again.push(empty.again, back.again);
-      figures.returning.push(back.first);
-    } finally {
-      clearInterval(sampler);
-      figures.memory.push(peak);
-      await context.close();
-      rmSync(profile, { recursive: true, force: true });
+  for (const engine of values.engines.split(",")) {
+    if (engine === "webkit" && !process.env.DISPLAY) {
+      console.log("webkit: left out, MiniBrowser needs an X display (run under xvfb-run -a)");
+      continue;
     }
+    const figures = { first: [], returning: [], again: [], memory: [] };
+    for (let run = 0; run < Number(values.runs); run++) {
+      const page = await (engine === "chromium" ? launchChromiumWithProfile : (origin) => launchPage(engine, origin))(
+        served.origin,
+      );
+      let peak = 0;
+      const sampler = setInterval(() => (peak = Math.max(peak, browserMemory())), 250);
+      try {
+        const empty = await visit(page);
+        const back = await visit(page);
+        figures.first.push(empty.first);
+        figures.returning.push(back.first);
+        figures.again.push(empty.again, back.again);
+        console.log(
+          `${engine}, run ${run + 1}: first ${empty.first.toFixed(1)} s, return ${back.first.toFixed(1)} s, ` +
+            `again ${empty.again.toFixed(1)} and ${back.again.toFixed(1)} s`,
+        );
+        const problems = await page.problems();
+        if (problems.length) console.log(`${engine}: the page went wrong:\n  ${problems.join("\n  ")}`);
+      } finally {
+        clearInterval(sampler);
+        figures.memory.push(peak);
+        await page.close();
+      }
+    }
+    results[engine] = figures;
   }
 } finally {
   served.stop();
 }
-const seconds = (list) => `${median(list).toFixed(1)} s`;
-console.log(`first compile and check in a visit (empty cache): ${seconds(figures.first)}`);
-console.log(`first compile and check on a return visit: ${seconds(figures.returning)}`);
-console.log(`recompile and check after a change: ${seconds(figures.again)}`);
-console.log(`peak memory of the browser's processes: ${figures.memory.map(mib).join(", ")}`);
-console.log(`(medians of ${values.runs} runs; ${EXERCISE}, ${PROGRAM}'s page)`);
+
+const rows = [
+  ["first", "first compile and check in a visit, the compiler fetched"],
+  ["returning", "first compile and check on a return visit"],
+  ["again", "recompile and check after a change"],
+];
+const engines = Object.keys(results);
+console.log(`\n(medians of ${values.runs} runs, ${EXERCISE} on ${PROGRAM}'s page; the range in brackets)`);
+console.log(`| what | ${engines.join(" | ")} | aim |\n|---|${engines.map(() => "---|").join("")}---|`);
+for (const [key, what] of rows) {
+  const cells = engines.map((engine) => {
+    const list = results[engine][key];
+    const met = median(list) <= AIMS[key] ? "" : " (not met)";
+    return `${median(list).toFixed(1)} s [${spread(list)}]${met}`;
+  });
+  console.log(`| ${what} | ${cells.join(" | ")} | ${AIMS[key]} s |`);
+}
+const memory = engines.map((engine) => results[engine].memory.map(mib).join(", "));
+console.log(`| peak memory of the browser's processes | ${memory.join(" | ")} | |`);
