@@ -1,19 +1,29 @@
 // Puts the page's compiler in the site's compilador/ folder: Clang and LLD built for WebAssembly
 // (npm @yowasp/clang), with its resources cut down to what a C++17 program needs. The headers
 // kept are those that the standard headers reach, found by compiling a file that includes all
-// of them; the libraries kept are the static ones that the linker can be asked for.
+// of them; the libraries kept are the static ones that the linker can be asked for. Beside them
+// stands a precompiled <iostream> (see compile.js), made by the compiler just cut, from its own
+// headers, with the page's options: the warnings of the learner's build (avisos.json).
 //
-//     node web/cut-compiler.mjs --out SITE/compilador
+//     node web/cut-compiler.mjs --out SITE/compilador --warnings BUILD/avisos.json
 import { execFileSync } from "node:child_process";
 import { cpSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
-import { fileURLToPath } from "node:url";
+import { fileURLToPath, pathToFileURL } from "node:url";
 import { parseArgs } from "node:util";
 
 import { runClang } from "@yowasp/clang";
 
-import { EVERY_HEADER, STEP_HOOK_OBJECT } from "./src/compile.js";
+import {
+  EVERY_HEADER,
+  options,
+  PRECOMPILED_HEADER,
+  PRECOMPILED_SOURCE,
+  precompileCommandLine,
+  precompiledPath,
+  STEP_HOOK_OBJECT,
+} from "./src/compile.js";
 
 // Where the resources are seen by the compiler, and which libraries are not needed: shared ones
 // (nothing is linked dynamically), profiling, and other printf variants.
@@ -49,7 +59,8 @@ function tar(entries) {
   return Buffer.concat(blocks);
 }
 
-const { values } = parseArgs({ options: { out: { type: "string" } } });
+const { values } = parseArgs({ options: { out: { type: "string" }, warnings: { type: "string" } } });
+const pageOptions = options(JSON.parse(readFileSync(values.warnings, "utf8")).clang);
 const generated = join(dirname(fileURLToPath(import.meta.resolve("@yowasp/clang"))));
 
 const { "every.d": dependencies } = await runClang(
@@ -83,10 +94,26 @@ try {
     name,
     data: statSync(join(scratch, name)).isDirectory() ? null : readFileSync(join(scratch, name)),
   }));
-  writeFileSync(join(values.out, "llvm-resources.tar"), tar(entries));
+  // The precompiled header's source, in a folder of its own, on no include path: entries for a
+  // file and the folders above it.
+  const withFolders = (path, data) => [
+    ...path
+      .split("/")
+      .slice(0, -1)
+      .map((_, depth, folders) => ({ name: folders.slice(0, depth + 1).join("/"), data: null })),
+    { name: path, data },
+  ];
+  const source = withFolders(PRECOMPILED_SOURCE.path, Buffer.from(PRECOMPILED_SOURCE.text));
+  writeFileSync(join(values.out, "llvm-resources.tar"), tar([...entries, ...source]));
   for (const file of readdirSync(generated)) {
     if (file !== "llvm-resources.tar") cpSync(join(generated, file), join(values.out, file));
   }
+  // The precompiled header, made by the compiler as the page has it, then put beside its source.
+  const site = await import(pathToFileURL(join(values.out, "bundle.js")));
+  await site.runClang(null, {}, { fetchProgress() {} }); // loaded first, quietly
+  const made = await site.runClang(precompileCommandLine(pageOptions, "precompilado.pch"));
+  const header = { name: precompiledPath(pageOptions), data: Buffer.from(made["precompilado.pch"]) };
+  writeFileSync(join(values.out, "llvm-resources.tar"), tar([...entries, ...source, header]));
   // The step-by-step view's hook, compiled by the same Clang, linked into the programs it follows.
   const hookSource = readFileSync(new URL("./src/step-hook.c", import.meta.url), "utf8");
   const hook = await runClang(["clang", "-c", "-O2", "step-hook.c", "-o", STEP_HOOK_OBJECT], {
@@ -98,7 +125,10 @@ try {
   const fetched = readdirSync(values.out).filter((file) => /^llvm.*\.(wasm|tar)$/.test(file));
   const bytes = fetched.reduce((sum, file) => sum + statSync(join(values.out, file)).size, 0);
   writeFileSync(join(values.out, "download.json"), `${JSON.stringify({ bytes })}\n`);
-  console.log(`compiler written to ${values.out}: ${headers.length} headers, ${libraries.length} libraries`);
+  console.log(
+    `compiler written to ${values.out}: ${headers.length} headers, ${libraries.length} libraries, ` +
+      `<${PRECOMPILED_HEADER}> precompiled in ${(header.data.length / 1e6).toFixed(1)} MB`,
+  );
 } finally {
   rmSync(scratch, { recursive: true, force: true });
 }
