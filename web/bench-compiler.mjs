@@ -2,20 +2,23 @@
 // localhost, against the figures aimed at: its size; the first compile and check in a visit
 // (the compiler fetched and compiled by the browser); the same on a return visit, the page
 // opened again in the same browser, whose caches the first visit filled; a recompile and check
-// after a change; and the peak memory of the browser's processes.
+// after a change; the peak memory of the browser's processes; and how much of the compiler the
+// return visit downloads again, which a server on the same machine makes cost next to nothing.
 //
 //   node web/bench-compiler.mjs --site build/web/sitio [--runs 3] [--engines chromium,firefox,webkit]
 //
 // Each engine is driven through the page tests' own modules (tests/browser-page.mjs), one new
 // browser with an empty profile per run; Chromium with a profile on disk
 // (tests/chromium-profile-page.mjs), as a learner's browser has, since it keeps no compiled
-// code for a context held in memory. Firefox's profile is on disk; MiniBrowser, driven, keeps
-// its caches in memory for the session, which still holds both visits. WebKit needs an X display: run the benchmark under
-// `xvfb-run -a`, or it is left out and said so. Each check is timed inside the page, from the
-// click on "Comprobar" to its verdict, so that no driver's polling counts.
+// code for a context held in memory. Firefox's profile is on disk. MiniBrowser, driven by
+// WebKitWebDriver, takes no profile: its session fetches every file again on the return visit,
+// which is then the first visit of a browser already started. WebKit needs an X display: run
+// the benchmark under `xvfb-run -a`, or it is left out and said so. Each check is timed inside
+// the page, from the click on "Comprobar" to its verdict, so that no driver's polling counts.
 // A benchmark, not a test: it prints figures and checks nothing.
 import { execFileSync } from "node:child_process";
 import { readdirSync, readFileSync, statSync } from "node:fs";
+import { createServer, request } from "node:http";
 import { join } from "node:path";
 import { parseArgs } from "node:util";
 import { gzipSync } from "node:zlib";
@@ -106,7 +109,49 @@ async function visit(page) {
 const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
 const spread = (list) => `${Math.min(...list).toFixed(1)}–${Math.max(...list).toFixed(1)}`;
 
-const served = await serveWatchedSite(values.site);
+// The site as the page tests serve it, behind a relay that counts the bytes of the compiler's
+// files that each visit fetches: what a browser takes from its own cache, or only checks with
+// the server (304), costs no download.
+async function countingSite(folder) {
+  const site = await serveWatchedSite(folder);
+  const target = new URL(site.origin);
+  let count = 0;
+  const relay = createServer((incoming, answer) => {
+    const forward = request(
+      {
+        host: target.hostname,
+        port: target.port,
+        path: incoming.url,
+        method: incoming.method,
+        headers: incoming.headers,
+      },
+      (response) => {
+        answer.writeHead(response.statusCode, response.headers);
+        response.on("data", (chunk) => {
+          if (incoming.url.includes("/compilador/")) count += chunk.length;
+        });
+        response.pipe(answer);
+      },
+    );
+    incoming.pipe(forward);
+  });
+  await new Promise((ready) => relay.listen(0, "127.0.0.1", ready));
+  return {
+    origin: `http://127.0.0.1:${relay.address().port}`,
+    // The bytes of the compiler's files fetched since last asked.
+    fetched() {
+      const bytes = count;
+      count = 0;
+      return bytes;
+    },
+    stop: () => {
+      relay.close();
+      site.stop();
+    },
+  };
+}
+
+const served = await countingSite(values.site);
 const results = {};
 try {
   for (const engine of values.engines.split(",")) {
@@ -114,7 +159,7 @@ try {
       console.log("webkit: left out, MiniBrowser needs an X display (run under xvfb-run -a)");
       continue;
     }
-    const figures = { first: [], returning: [], again: [], memory: [] };
+    const figures = { first: [], returning: [], again: [], memory: [], downloaded: [] };
     for (let run = 0; run < Number(values.runs); run++) {
       const page = await (engine === "chromium" ? launchChromiumWithProfile : (origin) => launchPage(engine, origin))(
         served.origin,
@@ -122,8 +167,11 @@ try {
       let peak = 0;
       const sampler = setInterval(() => (peak = Math.max(peak, browserMemory())), 250);
       try {
+        served.fetched();
         const empty = await visit(page);
+        served.fetched();
         const back = await visit(page);
+        figures.downloaded.push(served.fetched());
         figures.first.push(empty.first);
         figures.returning.push(back.first);
         figures.again.push(empty.again, back.again);
@@ -161,5 +209,11 @@ for (const [key, what] of rows) {
   });
   console.log(`| ${what} | ${cells.join(" | ")} | ${AIMS[key]} s |`);
 }
-const memory = engines.map((engine) => results[engine].memory.map(mib).join(", "));
-console.log(`| peak memory of the browser's processes | ${memory.join(" | ")} | |`);
+const memory = engines.map((engine) => {
+  const list = results[engine].memory;
+  const round = (bytes) => Math.round(bytes / 2 ** 20);
+  return `${round(Math.min(...list))}–${round(Math.max(...list))} MiB`;
+});
+console.log(`| peak memory of the browser's processes (least–most) | ${memory.join(" | ")} | |`);
+const downloaded = engines.map((engine) => mib(median(results[engine].downloaded)));
+console.log(`| the compiler's files downloaded again on the return visit | ${downloaded.join(" | ")} | |`);
