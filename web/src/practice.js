@@ -14,6 +14,14 @@ import { runCompiled } from "./run-compiled.js";
 import { StepSession } from "./step-session.js";
 
 const megabytes = (bytes) => `${(bytes / 1e6).toFixed(1)} MB`;
+
+// A compiled program's module. Streamed from a response of its own bytes: WebKit compiles all
+// WebAssembly in one queue, where a plain compile waits seconds behind the compiler's own
+// optimising work, and a streaming one does not.
+const moduleOf = (bytes) =>
+  typeof WebAssembly.compileStreaming === "function"
+    ? WebAssembly.compileStreaming(new Response(bytes, { headers: { "Content-Type": "application/wasm" } }))
+    : WebAssembly.compile(bytes);
 const json = (url) => fetch(url).then((response) => response.json());
 
 /**
@@ -56,7 +64,7 @@ export function setUpPractice(panel, program, terminal) {
           done < all ? `Trayendo el compilador: ${megabytes(done)} de ${megabytes(all)}…` : "Compilando…";
       },
     });
-    const module = result.wasm ? await WebAssembly.compile(result.wasm) : null;
+    const module = result.wasm ? await moduleOf(result.wasm) : null;
     compiled = { key, files, wasm: result.wasm, module, messages: result.messages };
     showMessages(messages, result.messages, module !== null, editors);
     progress.textContent = module ? "Compilado." : "El programa no compila: mira los mensajes del compilador.";
@@ -84,7 +92,7 @@ export function setUpPractice(panel, program, terminal) {
     const files = { ...editors.texts(), [file]: await source(file), "estructura.h": await source("estructura.h") };
     const built = await compiler.compile(files, { only: file });
     if (!built.wasm) return { name, ok: false, report: [`No pasa: ${exercise.name}, «${name}»`, "", built.output] };
-    const outcome = await runner.run(await WebAssembly.compile(built.wasm), "");
+    const outcome = await runner.run(await moduleOf(built.wasm), "");
     const ok = outcome.status === 0 && !outcome.stopped && !outcome.trap;
     return { name, ok, report: ok ? [] : outcome.stdout.replace(/\n$/, "").split("\n") };
   }

@@ -114,7 +114,14 @@ addEventListener("message", async ({ data }) => {
     if (data.type === "start") {
       if (!prepared) {
         prepared = prepareSteps(data.wasm, data.files);
-        module = await WebAssembly.compile(prepared.wasm);
+        // Streamed from a response of its own bytes: WebKit's plain compile waits behind its
+        // queue of optimising work (see practice.js).
+        module =
+          typeof WebAssembly.compileStreaming === "function"
+            ? await WebAssembly.compileStreaming(
+                new Response(prepared.wasm, { headers: { "Content-Type": "application/wasm" } }),
+              )
+            : await WebAssembly.compile(prepared.wasm);
         postMessage({ type: "prepared", timings: prepared.timings });
       }
       if (data.suspend) await runSuspended(prepared, module);
