@@ -4,7 +4,7 @@
 // WebAssembly, so that the two are held to the same lines.
 #include <algorithm>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,7 +17,9 @@ namespace {
 
 std::string read(const std::string &path) {
     std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::ostringstream whole;
+    whole << file.rdbuf();
+    return whole.str();
 }
 
 json::Value parsed(const std::string &text) {
