@@ -117,10 +117,23 @@ Result run(const std::vector<std::string> &command, const std::string &input, do
     limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
     SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits);
     PROCESS_INFORMATION started{};
-    if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr,
-                        nullptr, &startup, &started)) {
-        result.failure =
-            "Windows no pudo ejecutarlo (error " + std::to_string(GetLastError()) + ")";
+    // A start that fails with an internal error is the system's, not the program's: Wine's
+    // loader, for one, now and then cannot place a new process in memory. Twice more is enough.
+    DWORD error = 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr,
+                           nullptr, &startup, &started)) {
+            error = 0;
+            break;
+        }
+        error = GetLastError();
+        if (error != ERROR_INTERNAL_ERROR) {
+            break;
+        }
+        Sleep(50);
+    }
+    if (error != 0) {
+        result.failure = "Windows no pudo ejecutarlo (error " + std::to_string(error) + ")";
         return result;
     }
     Handle child, thread;
