@@ -11,6 +11,7 @@ import { cpSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } f
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { parseArgs } from "node:util";
+import GithubSlugger from "github-slugger";
 import hljs from "highlight.js/lib/core";
 import cpp from "highlight.js/lib/languages/cpp";
 import { Marked } from "marked";
@@ -21,7 +22,7 @@ hljs.registerLanguage("cpp", cpp);
 const TEACHES = {
   ciclorep: "una clase derivada de otra: la ficha de un ciclomotor, grande o chico.",
   filsum: "un arreglo fijo pasado a funciones: la suma de cada fila de una matriz.",
-  radimet: "un objeto estático de una clase: el área y la longitud de una circunferencia.",
+  radimet: "un objeto estático de una clase: el área de un círculo y la longitud de su circunferencia.",
 };
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -37,13 +38,18 @@ const escapeHtml = (text) =>
 const codeBox = (html) => `<pre tabindex="0"><code class="hljs">${html}</code></pre>\n`;
 const highlighted = (code) => hljs.highlight(code, { language: "cpp" }).value;
 
-// The guide's links lead to the files beside it, which the site keeps under fuentes/NAME/. Its
-// headings go one level down: the page's only h1 is the program's name.
+// The guide's links lead to the files beside it, which the site keeps under fuentes/NAME/, and
+// to another program's guide, which is that program's page. Its headings go one level down (the
+// page's only h1 is the program's name) and carry the ids that the code host gives them, which
+// the guide's own links name.
 function guide(name, markdown) {
+  const slugger = new GithubSlugger();
   const marked = new Marked({
     walkTokens(token) {
       if ((token.type === "link" || token.type === "image") && !/^[a-z]+:|^#/.test(token.href)) {
-        token.href = `fuentes/${name}/${token.href}`;
+        const other = /^\.\.\/([a-z]+)\/README\.md(#.*)?$/.exec(token.href);
+        token.href =
+          other && programs.includes(other[1]) ? `${other[1]}.html${other[2] ?? ""}` : `fuentes/${name}/${token.href}`;
       }
     },
     renderer: {
@@ -52,7 +58,8 @@ function guide(name, markdown) {
       },
       heading({ tokens, depth }) {
         const level = Math.min(depth + 1, 6);
-        return `<h${level}>${this.parser.parseInline(tokens)}</h${level}>\n`;
+        const id = slugger.slug(this.parser.parseInline(tokens, this.parser.textRenderer));
+        return `<h${level} id="${escapeHtml(id)}">${this.parser.parseInline(tokens)}</h${level}>\n`;
       },
     },
   });

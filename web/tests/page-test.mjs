@@ -12,7 +12,8 @@
 // console must show no error and the page must ask nothing of another origin. A screenshot of
 // the dialogue goes to DIR/PROGRAM.png.
 // choice: the plain index.html offers every program, each with what it teaches, on a page of
-// its own.
+// its own; and every link of every page leads to a file the site serves, and to the element
+// that its # names.
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import { parseArgs } from "node:util";
@@ -72,6 +73,33 @@ async function main() {
         if (!sentence?.includes("enseña")) fail(`index.html says nothing of what ${name} teaches`);
       }
       if (await page.locator(".programa:not([hidden])").count()) fail("a program is shown before one is chosen");
+
+      // Every link of every page leads somewhere on the site: a file it serves, and on a page
+      // the element that its # names (a guide's heading, for the guide's own links).
+      for (const from of ["index.html", ...PROGRAMS.map((name) => `${name}.html`)]) {
+        await page.goto(`${origin}/${from}`);
+        const broken = await page.evaluate(async () => {
+          const files = new Map();
+          const found = [];
+          for (const link of document.querySelectorAll("a[href]")) {
+            const url = new URL(link.href);
+            if (url.origin !== location.origin) continue;
+            const file = `${url.origin}${url.pathname}`;
+            if (!files.has(file)) {
+              const response = await fetch(file);
+              files.set(file, response.ok ? await response.text() : null);
+            }
+            const text = files.get(file);
+            const id = decodeURIComponent(url.hash.slice(1));
+            if (text === null) found.push(`${link.getAttribute("href")}: the site has no such file`);
+            else if (id && !new DOMParser().parseFromString(text, "text/html").getElementById(id)) {
+              found.push(`${link.getAttribute("href")}: the page has no element with that id`);
+            }
+          }
+          return found;
+        });
+        for (const link of broken) fail(`${from} links to ${link}`);
+      }
       return;
     }
 
