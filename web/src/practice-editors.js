@@ -36,12 +36,28 @@ export class Editors {
   }
 
   async load() {
-    const [{ EditorView, basicSetup }, { cpp }, { Decoration }, { StateEffect, StateField }] = await Promise.all([
+    const [
+      { EditorView, basicSetup },
+      { cpp },
+      { Decoration },
+      { StateEffect, StateField },
+      { defaultHighlightStyle, HighlightStyle, syntaxHighlighting },
+    ] = await Promise.all([
       import("codemirror"),
       import("@codemirror/lang-cpp"),
       import("@codemirror/view"),
       import("@codemirror/state"),
+      import("@codemirror/language"),
     ]);
+    // The editor's usual colours, but for the three that are too pale to read on its white (or
+    // on the current line's tint): they get a darker shade of their own hue.
+    const darker = { "#e40": "#b33a00", "#085": "#07704a", "#f00": "#c00" };
+    const colours = syntaxHighlighting(
+      HighlightStyle.define(
+        defaultHighlightStyle.specs.map((spec) => (darker[spec.color] ? { ...spec, color: darker[spec.color] } : spec)),
+      ),
+    );
+    const readable = EditorView.theme({ ".cm-foldPlaceholder": { color: "#4d4d4d" } });
     // The line where the step-by-step view's program is, marked and kept in sight.
     const markLine = StateEffect.define();
     const marked = StateField.define({
@@ -72,9 +88,13 @@ export class Editors {
         doc: this.storage.get(file) ?? this.originals[file],
         extensions: [
           basicSetup,
+          colours,
+          readable,
           cpp(),
           marked,
-          EditorView.contentAttributes.of({ "aria-labelledby": section.querySelector("h3").id }),
+          // tabindex says, to tools that look for it, what the browser knows already: the text
+          // takes the focus (it is editable), so the box that scrolls it is reached by keys.
+          EditorView.contentAttributes.of({ "aria-labelledby": section.querySelector("h3").id, tabindex: "0" }),
           EditorView.updateListener.of((update) => {
             if (update.docChanged) this.storage.set(file, update.state.doc.toString());
           }),

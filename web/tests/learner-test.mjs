@@ -156,6 +156,12 @@ async function axeScenario() {
       const tabs = page.getByRole("tab");
       for (let i = 0; i < (await tabs.count()); i++) {
         await tabs.nth(i).click();
+        // The practice tab makes its editors when it is first shown: they are judged once made.
+        await page.waitForFunction(() =>
+          [...document.querySelectorAll("[role=tabpanel]:not([hidden]) [data-archivo]")].every((file) =>
+            file.querySelector(".cm-editor .cm-content[contenteditable=true]"),
+          ),
+        );
         await violations(page, `${name}.html at ${kind.name}, tab "${await tabs.nth(i).textContent()}"`);
       }
       await context.close();
