@@ -96,7 +96,8 @@ function stepView(name) {
           </div>
           <p class="paso-estado" aria-live="polite"></p>
           <p class="paso-ayuda">Con el foco aquí, la flecha derecha da el paso siguiente y la izquierda vuelve al
-          anterior. «Seguir» ejecuta sin parar hasta el final o hasta la próxima lectura.</p>
+          anterior. Con el foco en una tabla, las flechas la desplazan. «Seguir» ejecuta sin parar hasta el final o
+          hasta la próxima lectura.</p>
           <h3>La pila de llamadas</h3>
           <p class="paso-pila-ayuda">Primero <code>main</code>; debajo, cada función que está en marcha, con sus variables.</p>
           <ol class="pila" data-pila></ol>

@@ -30,7 +30,7 @@ export class StepSession {
     act("anterior", "previous");
     act("seguir", "continue");
     // The keys, while the focus is in the view: → or ↓ for the next step, ← or ↑ for the one
-    // before, End to run on.
+    // before, End to run on; but in a table's box they scroll the table.
     root.addEventListener("keydown", (event) => {
       const action = {
         ArrowRight: "next",
@@ -40,7 +40,7 @@ export class StepSession {
         End: "continue",
       }[event.key];
       if (!action || event.altKey || event.ctrlKey || event.metaKey || !this.control) return;
-      if (event.target.closest("button, [data-paso]") === null) return;
+      if (event.target.closest("button, [data-paso]") === null || event.target.closest(".desplazable")) return;
       event.preventDefault();
       this.control[action]();
     });

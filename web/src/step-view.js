@@ -82,6 +82,12 @@ export class StepView {
       const value = element("dd");
       value.dataset.variable = variable.name;
       value.append(this.value(variable.value, variable.written ?? true, path));
+      // A table may be wider than the view: its box scrolls, and takes the focus so that the keys
+      // scroll it too.
+      if (value.querySelector("table")) {
+        value.classList.add("desplazable");
+        value.tabIndex = 0;
+      }
       if (this.changed.has(path)) value.classList.add("cambio");
       box.append(term, value);
     }

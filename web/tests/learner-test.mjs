@@ -17,6 +17,7 @@
 //             terminal's input and the controls, and the whole dialogue after it is done.
 //   touch     on a phone: "Fin de la entrada" and "Ejecutar de nuevo" by tap, a pasted tab,
 //             Backspace over a wrapped line, a double tap and two quick starts make one run.
+//   steps     "Paso a paso" on filsum by the keys alone, and axe-core's rules on it.
 import { mkdirSync, readFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { join } from "node:path";
@@ -128,25 +129,29 @@ const paste = (page, text) =>
     target.dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true }));
   }, text);
 
-async function axeScenario() {
-  const axe = readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
-  const violations = async (page, where) => {
-    if (!(await page.evaluate(() => "axe" in window))) await page.addScriptTag({ content: axe });
-    const found = await page.evaluate(() =>
-      window.axe
-        .run(document, { runOnly: { type: "tag", values: ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa"] } })
-        .then((result) =>
-          result.violations.map(
-            (v) =>
-              `${v.id} (${v.help}): ${v.nodes
-                .slice(0, 3)
-                .map((n) => n.target.join(" "))
-                .join("; ")}`,
-          ),
+// axe-core's WCAG 2.1 A and AA rules on the page as it stands: each violation fails.
+async function violations(page, where) {
+  if (!(await page.evaluate(() => "axe" in window))) {
+    const axe = readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
+    await page.addScriptTag({ content: axe });
+  }
+  const found = await page.evaluate(() =>
+    window.axe
+      .run(document, { runOnly: { type: "tag", values: ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa"] } })
+      .then((result) =>
+        result.violations.map(
+          (v) =>
+            `${v.id} (${v.help}): ${v.nodes
+              .slice(0, 3)
+              .map((n) => n.target.join(" "))
+              .join("; ")}`,
         ),
-    );
-    for (const violation of found) fail(`${where}: ${violation}`);
-  };
+      ),
+  );
+  for (const violation of found) fail(`${where}: ${violation}`);
+}
+
+async function axeScenario() {
   for (const kind of [SIZES[2], PHONE]) {
     const chooser = await open(kind, "index.html");
     await violations(chooser.page, `the chooser at ${kind.name}`);
@@ -167,6 +172,45 @@ async function axeScenario() {
       await context.close();
     }
   }
+}
+
+// The step-by-step view of filsum, by the keys alone: no violation at its first step (main's
+// matrix not yet filled, its cells set apart); → in the view goes one step on, ← one back; in
+// the matrix's box, which scrolls, the arrows scroll it and leave the step as it is.
+async function stepsScenario() {
+  const { context, page } = await openProgram(SIZES[2], "filsum");
+  await page.click('[data-accion="editar"]');
+  await page.click('[data-accion="paso-a-paso"]');
+  const stepNumber = () => page.evaluate(() => Number(document.querySelector("[data-paso]").dataset.paso ?? 0));
+  await page.waitForFunction(
+    () =>
+      Number(document.querySelector("[data-paso]").dataset.paso ?? 0) >= 1 &&
+      document.querySelector("[data-paso] table"),
+    undefined,
+    { timeout: 120000 },
+  );
+  await violations(page, `filsum.html at ${SIZES[2].name}, "Paso a paso" at its first step`);
+  const first = await stepNumber();
+  await page.focus("[data-paso]");
+  await page.keyboard.press("ArrowRight");
+  await page.waitForFunction((step) => Number(document.querySelector("[data-paso]").dataset.paso) === step + 1, first);
+  await page.keyboard.press("ArrowLeft");
+  await page.waitForFunction((step) => Number(document.querySelector("[data-paso]").dataset.paso) === step, first);
+  const matrix = page.locator('[data-funcion="main"] [data-variable="matriz"]');
+  const inMatrix = () => page.evaluate(() => document.activeElement?.dataset.variable === "matriz");
+  for (let presses = 0; presses < 10 && !(await inMatrix()); presses++) await page.keyboard.press("Tab");
+  if (!(await inMatrix())) fail("Tab from the step view does not reach main's matrix");
+  await matrix.evaluate((box) => {
+    box.scrollLeft = 0;
+  });
+  await page.keyboard.press("ArrowRight");
+  await page.waitForTimeout(300);
+  if ((await stepNumber()) !== first)
+    fail("→ in the matrix's box moves the step on, where it should scroll the matrix");
+  const scrolled = await matrix.evaluate((box) => [box.scrollLeft, box.scrollWidth - box.clientWidth]);
+  if (scrolled[1] > 0 && scrolled[0] === 0)
+    fail("→ in the matrix's box, which is wider than the view, does not scroll it");
+  await context.close();
 }
 
 // Whether two boxes share any area.
@@ -575,6 +619,7 @@ const SCENARIOS = {
   keyboard: keyboardScenario,
   reader: readerScenario,
   touch: touchScenario,
+  steps: stepsScenario,
 };
 
 async function main() {
