@@ -106,9 +106,15 @@ export class StepSession {
       this.view.show(step);
       this.editors.mark(step.file, step.line);
       this.root.querySelector('[data-accion="anterior"]').disabled = current === 0;
-      const last = atLast() && end ? " Es el último: el programa terminó." : "";
+      let last = atLast() && end ? " Es el último: el programa terminó." : "";
+      // Walking back does not take back what the terminal shows.
+      if (!atLast() && shownUpTo > step.output)
+        last += " La terminal muestra lo que el programa escribió después de este paso.";
       this.say(`Paso ${index + 1}: línea ${step.line} de ${step.file}, en ${step.function}.${last}`);
       finish();
+      // A replayed run that stopped for typing waits for it once its last step is shown, as a
+      // suspended one does at its read.
+      if (!suspend && atLast() && wantsMore && !end) answerThenGoOn();
     };
     // The step after the one shown, once the program has recorded it; all steps up to the last
     // recorded, with `last`.
@@ -131,6 +137,19 @@ export class StepSession {
         wantsMore = false;
       }
       worker.postMessage({ type: "start", wasm, files, suspend: false, typed, ended: inputEnded });
+    };
+
+    // The answer that a replayed run stopped for; once it is typed, the run from the start goes
+    // on to the step after the read, which is shown.
+    let answering = null;
+    const answerThenGoOn = () => {
+      answering ??= (async () => {
+        await replay();
+        await news();
+        answering = null;
+        await showNew();
+      })();
+      return answering;
     };
 
     worker.onmessage = async ({ data }) => {
@@ -178,7 +197,9 @@ export class StepSession {
       next: timed(async () => {
         if (current < count - 1) return show(current + 1);
         if (end) return this.say("El programa terminó: no hay más pasos.");
-        if (reading) return this.say("El programa espera tu respuesta: escríbela en la terminal y presiona Enter.");
+        if (reading || answering) {
+          return this.say("El programa espera tu respuesta: escríbela en la terminal y presiona Enter.");
+        }
         if (suspend) worker.postMessage({ type: "next" });
         else await replay();
         await news();
@@ -230,7 +251,7 @@ export class StepSession {
     if (!input.ready()) {
       waiting(true);
       await input.wait().catch(() => {});
-      waiting(false);
+      waiting(false, "El programa avanza paso a paso: «Siguiente» o «Seguir» lo llevan adelante.");
     }
     return input.cancelled ? null : input.take(Infinity);
   }

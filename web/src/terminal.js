@@ -55,7 +55,8 @@ function keyboardRules(terminal, out) {
  * it. Resolves to the terminal's interface, which the practice tab is handed:
  *   run(program): starts `program`, in place of the run before, and from then on "Ejecutar de
  *     nuevo" starts it; the terminal takes the focus. A program is a function of the console
- *     { input, write(fd, text), waiting(bool), stopped } that resolves to its exit status.
+ *     { input, write(fd, text), waiting(bool, text?), stopped } that resolves to its exit status;
+ *     waiting(false, text) gives the state's text until the program asks again.
  */
 export async function openTerminal(box, name) {
   // The program downloads (asked for by the page's head) and compiles while the terminal's
@@ -123,13 +124,14 @@ export async function openTerminal(box, name) {
         input,
         stopped: me.stopped,
         write: (_, text) => current === me && console_.write(text),
-        waiting: (yes) => {
+        waiting: (yes, between = STATUS.waiting) => {
           if (yes && !performance.getEntriesByName("primera-espera").length) {
             performance.mark("primera-espera");
           }
           // Once the program has asked, the text stays what it says between its questions: the
           // state region is read out when its text changes, the questions are read out already.
-          setState(yes ? "esperando" : "ejecutando", STATUS.waiting);
+          // A program that stops between its questions (step by step) says what moves it on.
+          setState(yes ? "esperando" : "ejecutando", yes ? STATUS.waiting : between);
         },
       });
       setState("terminado", `El programa terminó con el estado ${exitStatus}.`);
@@ -160,6 +162,9 @@ export async function openTerminal(box, name) {
     run(next) {
       program = next;
       once();
+      // Started from below (the practice tab, on a phone), the terminal comes into sight.
+      const { top, bottom } = screen.getBoundingClientRect();
+      if (bottom < 0 || top > window.innerHeight) screen.scrollIntoView({ block: "start" });
       terminal.focus();
     },
   };

@@ -379,7 +379,7 @@ async function practiceScenario(page) {
   let outcome = await check(page, exercise);
   console.log(`${engine}: check of ${exercise}, the program unchanged: ${outcome.seconds} s`);
   if (outcome.state !== "mal") fail(`the unchanged program's check says ${outcome.state}, not mal:\n${outcome.text}`);
-  if (!/Pasan \d+ de \d+ casos\./.test(outcome.text) || !outcome.reports) {
+  if (!/Pasan? \d+ de \d+ casos\./.test(outcome.text) || !outcome.reports) {
     fail(`the failed check shows no report:\n${outcome.text}`);
   }
 
@@ -548,6 +548,21 @@ async function stepsScenario(page) {
     fail(`the first step is not main's, in filsum.cpp: ${JSON.stringify(state)}`);
   }
   const answers = ["2", "3", "1", "2", "3", "4", "5", "6"];
+  // "Seguir" runs on to the first read, where the program waits for typing; once the answer is
+  // typed, the view goes on and the state under the terminal no longer says that it waits.
+  await page.click('[data-accion="seguir"]');
+  try {
+    await page.waitForFunction(() => document.querySelector(".consola").dataset.estado === "esperando", undefined, {
+      timeout: 30000,
+    });
+  } catch {
+    fail(`"Seguir" does not run on to filsum's first read: ${JSON.stringify(await stepState(page)).slice(0, 600)}`);
+  }
+  state = await stepOn(page, answers);
+  const after = await page.evaluate(() => document.querySelector(".consola .estado").textContent);
+  if (!state.waits && after.startsWith("El programa espera")) {
+    fail(`once the answer is taken and the view has gone on, the terminal still says: ${after}`);
+  }
   const timed = [];
   const stepOnTimed = async () => {
     const since = performance.now();
