@@ -74,13 +74,24 @@ export class Editors {
       },
       provide: (field) => EditorView.decorations.from(field),
     });
-    this.markLine = (view, position) =>
+    // Side by side with the terminal, which stays in sight, the page may scroll to the line. One
+    // above the other (a phone), only the editor's own box does: the page stays at the terminal
+    // and the step view, and the line is in the middle of its box when the learner looks there.
+    const sideBySide = window.matchMedia("(min-width: 60rem)");
+    this.markLine = (view, position) => {
+      const inPage = position !== null && sideBySide.matches;
       view.dispatch({
-        effects: [
-          markLine.of(position),
-          ...(position === null ? [] : [EditorView.scrollIntoView(position, { y: "center" })]),
-        ],
+        effects: [markLine.of(position), ...(inPage ? [EditorView.scrollIntoView(position, { y: "center" })] : [])],
       });
+      if (position !== null && !inPage) {
+        view.requestMeasure({
+          read: () => view.lineBlockAt(position).top - view.scrollDOM.clientHeight / 2,
+          write: (top) => {
+            view.scrollDOM.scrollTop = Math.max(top, 0);
+          },
+        });
+      }
+    };
     for (const section of this.panel.querySelectorAll("[data-archivo]")) {
       const file = section.dataset.archivo;
       this.originals[file] = await (await fetch(`fuentes/${this.program}/${file}`)).text();

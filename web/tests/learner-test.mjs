@@ -17,7 +17,8 @@
 //             terminal's input and the controls, and the whole dialogue after it is done.
 //   touch     on a phone: "Fin de la entrada" and "Ejecutar de nuevo" by tap, a pasted tab,
 //             Backspace over a wrapped line, a double tap and two quick starts make one run.
-//   steps     "Paso a paso" on filsum by the keys alone, and axe-core's rules on it.
+//   steps     "Paso a paso" on filsum by the keys alone, and axe-core's rules on it; on a phone,
+//             the terminal brought into sight when the step view starts.
 import { mkdirSync, readFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { join } from "node:path";
@@ -211,6 +212,28 @@ async function stepsScenario() {
   if (scrolled[1] > 0 && scrolled[0] === 0)
     fail("→ in the matrix's box, which is wider than the view, does not scroll it");
   await context.close();
+
+  // On a phone the practice tab is far below the terminal: a run started there brings the
+  // terminal into sight.
+  const phone = await openProgram(PHONE, "filsum");
+  await phone.page.click('[data-accion="editar"]');
+  await phone.page.locator('[data-accion="paso-a-paso"]').scrollIntoViewIfNeeded();
+  await phone.page.click('[data-accion="paso-a-paso"]');
+  await phone.page.waitForFunction(
+    () => Number(document.querySelector("[data-paso]").dataset.paso ?? 0) >= 1,
+    undefined,
+    {
+      timeout: 120000,
+    },
+  );
+  const terminal = await phone.page.evaluate(() => {
+    const { top, bottom } = document.querySelector(".programa .terminal").getBoundingClientRect();
+    return { top, bottom, height: window.innerHeight };
+  });
+  if (terminal.bottom < 0 || terminal.top > terminal.height) {
+    fail(`on a phone, "Paso a paso" leaves the terminal out of sight: ${JSON.stringify(terminal)}`);
+  }
+  await phone.context.close();
 }
 
 // Whether two boxes share any area.
