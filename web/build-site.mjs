@@ -31,6 +31,8 @@ const { values, positionals } = parseArgs({
   allowPositionals: true,
 });
 const programs = positionals;
+// Where the site is published: the guides link to it, for those who read them elsewhere.
+const { homepage } = JSON.parse(readFileSync(join(here, "package.json"), "utf8"));
 
 const escapeHtml = (text) =>
   text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;");
@@ -46,7 +48,10 @@ function guide(name, markdown) {
   const slugger = new GithubSlugger();
   const marked = new Marked({
     walkTokens(token) {
-      if ((token.type === "link" || token.type === "image") && !/^[a-z]+:|^#/.test(token.href)) {
+      // A link to the site itself, where the guide is read elsewhere, stays on this copy.
+      if (token.type === "link" && token.href.startsWith(homepage)) {
+        token.href = token.href.slice(homepage.length) || "index.html";
+      } else if ((token.type === "link" || token.type === "image") && !/^[a-z]+:|^#/.test(token.href)) {
         const other = /^\.\.\/([a-z]+)\/README\.md(#.*)?$/.exec(token.href);
         token.href =
           other && programs.includes(other[1]) ? `${other[1]}.html${other[2] ?? ""}` : `fuentes/${name}/${token.href}`;
@@ -191,6 +196,8 @@ ${files}
           <h3>Mensajes del compilador</h3>
           <ul class="diagnosticos" data-diagnosticos aria-live="polite"><li>Todavía no has compilado.</li></ul>
           <h3>Ejercicios</h3>
+          <p>Cada ejercicio parte del programa original. Antes de empezar otro, «Restablecer» deja
+          los archivos como eran.</p>
 ${checks}
         </div>`;
 }

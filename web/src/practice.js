@@ -130,7 +130,10 @@ export function setUpPractice(panel, program, terminal) {
       structureCheck(exercise),
     );
     const summary = document.createElement("p");
-    summary.textContent = `Pasan ${passed} de ${results.length} casos.`;
+    summary.textContent =
+      passed === results.length
+        ? `¡Bien! Pasan los ${passed} casos: el ejercicio está resuelto.`
+        : `${passed === 1 ? "Pasa" : "Pasan"} ${passed} de ${results.length} casos.`;
     const reports = results
       .filter((outcome) => !outcome.ok)
       .map((outcome) => {

@@ -111,7 +111,7 @@ async function main() {
 
     // The program as it is: the check fails with the Spanish report.
     let outcome = await checkResult(page, "the program as it is", "mal", 180);
-    if (!/Pasan \d+ de \d+ casos\./.test(outcome.text) || !outcome.text.includes("No pasa: ")) {
+    if (!/Pasan? \d+ de \d+ casos\./.test(outcome.text) || !outcome.text.includes("No pasa: ")) {
       fail(`the failed check shows no report:\n${outcome.text}`);
     }
     console.log(`first compile and check, the compiler fetched: ${outcome.seconds.toFixed(1)} s`);
