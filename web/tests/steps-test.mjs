@@ -317,6 +317,9 @@ const CASES = [
     program: "ciclorep",
     input: "c\n\n",
     check(steps) {
+      // The first step is iniciar's call: the object holds nothing of the program's yet.
+      assert.equal(steps[0].line, lineOf("ciclorep", "ciclorep.cpp", "ciclomotor.iniciar(2, 20, 2, 96.5F);"));
+      assert.equal(writtenOf(steps[0].stack[0]).ciclomotor, false);
       const [after] = stepsAt(steps, "ciclorep", "ciclorep.cpp", "int pasajeros = ciclomotor.ob_pasajeros();");
       assert.equal(stackOf(after), "main");
       assert.deepEqual(valuesOf(after.stack[0]).ciclomotor, {
