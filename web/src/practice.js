@@ -79,6 +79,7 @@ export function setUpPractice(panel, program, terminal) {
   // The program as it stands in the editors, compiled with debugging information, run step by
   // step in the terminal.
   async function stepByStep() {
+    steps?.hide();
     const { wasm, files } = await compile(true);
     if (!wasm) return;
     steps ??= new StepSession(panel.closest("[data-programa]").querySelector("[data-paso]"), editors);

@@ -99,6 +99,8 @@ export class StepSession {
         asked.set(index, resolve);
         worker.postMessage({ type: "get", index });
       });
+      // A run whose view was taken away (a new one is being made ready) shows nothing more.
+      if (this.active !== token) return;
       current = index;
       // The terminal shows what the program wrote up to the step shown, and all of it once the
       // program waits or has ended there.
@@ -243,6 +245,18 @@ export class StepSession {
     if (end.trap) throw new ProgramTrap(end.trap);
     if (end.stopped) throw new ProgramStopped(`El programa se detuvo: ${end.stopped}.`);
     return end.status;
+  }
+
+  /**
+   * Takes the view away while a new step-by-step run is compiled: the steps shown, the line
+   * marked and the controls go, so that nothing acts on the run before.
+   */
+  hide() {
+    this.active = null;
+    this.control = null;
+    this.root.hidden = true;
+    this.root.dataset.paso = "";
+    this.editors.mark(null);
   }
 
   // What the learner types next, once there is something (the terminal says it waits); null

@@ -699,6 +699,15 @@ async function main() {
         await run(page);
       } catch (error) {
         fail(`stopped: ${error.stack}`);
+        // What the page showed when the scenario stopped, and what its step view said.
+        await shot(page, `${name}-stopped`).catch(() => {});
+        const said = await page
+          .evaluate(() => [
+            document.querySelector(".paso-estado")?.textContent,
+            document.querySelector(".estado")?.textContent,
+          ])
+          .catch(() => []);
+        fail(`the page said then: ${said.join(" | ")}`);
       }
       for (const problem of await page.problems()) fail(problem);
       console.log(`${engine}: ${name}: ${seconds(since)} s`);
