@@ -5,6 +5,11 @@ import { launchChromium } from "./site-browser.mjs";
 export async function launch(origin) {
   const browser = await launchChromium();
   const page = await browser.newPage({ viewport: { width: 1366, height: 768 } });
+  return adapt(page, origin, () => browser.close());
+}
+
+/** A Playwright page of the site at `origin`, shaped as browser-page.mjs describes; `close` ends it. */
+export function adapt(page, origin, close) {
   const watched = watch(origin);
   page.on("console", (message) => message.type() === "error" && watched.consoleError(message.text()));
   page.on("pageerror", (error) => watched.pageError(error.message));
@@ -29,6 +34,6 @@ export async function launch(origin) {
     waitForFunction: (fn, arg, { timeout }) => page.waitForFunction(fn, arg, { timeout }),
     screenshot: ({ path }) => page.screenshot({ path }),
     problems: () => watched.take(evaluate),
-    close: () => browser.close(),
+    close,
   };
 }
