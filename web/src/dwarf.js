@@ -53,7 +53,8 @@ const AT = {
   encoding: 0x3e,
   external: 0x3f,
   frameBase: 0x40,
-  specification: 0x47,
+  // A definition's link to its declaration (a method defined outside its class, a static member).
+  declaredBy: 0x47,
   type: 0x49,
   ranges: 0x55,
   dataBitOffset: 0x6b,
@@ -409,7 +410,7 @@ export function readDwarf(module, isLearnerFile) {
   const { units, byOffset } = readInfo(debug);
   const follow = (entry, name) => byOffset.get(entry.at[name]?.ref);
   // The entry that declares this one (a method defined outside its class, a static member).
-  const declarationOf = (entry) => follow(entry, AT.specification) ?? follow(entry, AT.abstractOrigin) ?? entry;
+  const declarationOf = (entry) => follow(entry, AT.declaredBy) ?? follow(entry, AT.abstractOrigin) ?? entry;
   const nameOf = (entry) =>
     entry.at[AT.name] ?? (declarationOf(entry) !== entry ? nameOf(declarationOf(entry)) : undefined);
   const qualified = (entry) => {

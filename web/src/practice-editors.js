@@ -41,21 +41,40 @@ export class Editors {
       { cpp },
       { Decoration },
       { StateEffect, StateField },
-      { defaultHighlightStyle, HighlightStyle, syntaxHighlighting },
+      { HighlightStyle, syntaxHighlighting },
+      { tags },
     ] = await Promise.all([
       import("codemirror"),
       import("@codemirror/lang-cpp"),
       import("@codemirror/view"),
       import("@codemirror/state"),
       import("@codemirror/language"),
+      import("@lezer/highlight"),
     ]);
-    // The editor's usual colours, but for the three that are too pale to read on its white (or
-    // on the current line's tint): they get a darker shade of their own hue.
-    const darker = { "#e40": "#b33a00", "#085": "#07704a", "#f00": "#c00" };
+    // The editor's usual colours for a light theme, but for three too pale to read on its
+    // white (or on the current line's tint): each of those is a darker shade of its own hue.
     const colours = syntaxHighlighting(
-      HighlightStyle.define(
-        defaultHighlightStyle.specs.map((spec) => (darker[spec.color] ? { ...spec, color: darker[spec.color] } : spec)),
-      ),
+      HighlightStyle.define([
+        { tag: tags.meta, color: "#404740" },
+        { tag: tags.link, textDecoration: "underline" },
+        { tag: tags.heading, textDecoration: "underline", fontWeight: "bold" },
+        { tag: tags.emphasis, fontStyle: "italic" },
+        { tag: tags.strong, fontWeight: "bold" },
+        { tag: tags.strikethrough, textDecoration: "line-through" },
+        { tag: tags.keyword, color: "#708" },
+        { tag: [tags.atom, tags.bool, tags.url, tags.contentSeparator, tags.labelName], color: "#219" },
+        { tag: [tags.literal, tags.inserted], color: "#164" },
+        { tag: [tags.string, tags.deleted], color: "#a11" },
+        { tag: [tags.regexp, tags.escape, tags.special(tags.string)], color: "#b33a00" },
+        { tag: tags.definition(tags.variableName), color: "#00f" },
+        { tag: tags.local(tags.variableName), color: "#30a" },
+        { tag: [tags.typeName, tags.namespace], color: "#07704a" },
+        { tag: tags.className, color: "#167" },
+        { tag: [tags.special(tags.variableName), tags.macroName], color: "#256" },
+        { tag: tags.definition(tags.propertyName), color: "#00c" },
+        { tag: tags.comment, color: "#940" },
+        { tag: tags.invalid, color: "#c00" },
+      ]),
     );
     const readable = EditorView.theme({ ".cm-foldPlaceholder": { color: "#4d4d4d" } });
     // The line where the step-by-step view's program is, marked and kept in sight.
