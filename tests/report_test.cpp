@@ -1,7 +1,7 @@
-// The learner's report of a failed check (ejercicios/comprobador/report.cpp): the dialogue as
-// the screen shows it, the first difference, and how a crash is worded. The examples of whole
-// reports (report_examples.json) are shared with the page, which runs the same code compiled to
-// WebAssembly, so that the two are held to the same lines.
+// The learner's report of a failed check (ejercicios/comprobador/report.cpp and its parts): the
+// dialogue as the screen shows it, the first difference, how a crash is worded, and UTF-8. The
+// examples of whole reports (report_examples.json) are shared with the page, which runs the same
+// code compiled to WebAssembly, so that the two are held to the same lines.
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -10,8 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include "difference.h"
+#include "endings.h"
 #include "json.h"
 #include "report.h"
+#include "screen.h"
+#include "utf8.h"
 
 namespace {
 
@@ -280,11 +284,54 @@ TEST(Report, WhatDiffersOffTheScreenIsSaid) {
 }
 
 TEST(Report, InvalidUtf8IsMadeReadable) {
-    EXPECT_EQ(report::valid_utf8("a\xff"
-                                 "b\xc3\xb1"
-                                 "c\xe2\x82"),
+    EXPECT_EQ(utf8::readable("a\xff"
+                             "b\xc3\xb1"
+                             "c\xe2\x82"),
               "a\\xffb\xc3\xb1"
               "c\\xe2\\x82");
+}
+
+TEST(Utf8, CharactersOfEachLengthSurviveDecodingAndEncoding) {
+    struct Row {
+        std::string text;
+        std::u32string characters;
+    };
+    const std::vector<Row> table = {
+        {"", U""},
+        {"a", U"a"},
+        {"\x7f", U"\x7f"},
+        {"\xc2\x80", U"\u0080"},
+        {"\xc3\xb1", U"\u00F1"},
+        {"\xdf\xbf", U"\u07FF"},
+        {"\xe0\xa0\x80", U"\u0800"},
+        {"\xe2\x86\x92", U"\u2192"},
+        {"\xef\xbf\xbf", U"\uFFFF"},
+        {"\xf0\x90\x80\x80", U"\U00010000"},
+        {"\xf0\x9f\x98\x80", U"\U0001F600"},
+        {"\xf4\x8f\xbf\xbf", U"\U0010FFFF"},
+        {"a\xc3\xb1\xe2\x86\x92\xf0\x9f\x98\x80z", U"a\u00F1\u2192\U0001F600z"},
+    };
+    for (const Row &row : table) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(utf8::decode(row.text), row.characters);
+        EXPECT_EQ(utf8::encode(row.characters), row.text);
+        std::string appended = "x";
+        for (const char32_t c : row.characters) {
+            utf8::append(appended, c);
+        }
+        EXPECT_EQ(appended, "x" + row.text);
+        EXPECT_EQ(utf8::readable(row.text), row.text);
+    }
+}
+
+TEST(Utf8, TheFirstCharactersAreCutWhole) {
+    const std::string text = "a\xc3\xb1\xe2\x86\x92\xf0\x9f\x98\x80z";
+    const std::vector<std::string> firsts = {
+        "",   "a", "a\xc3\xb1", "a\xc3\xb1\xe2\x86\x92", "a\xc3\xb1\xe2\x86\x92\xf0\x9f\x98\x80",
+        text, text};
+    for (std::size_t count = 0; count < firsts.size(); count++) {
+        EXPECT_EQ(utf8::first_characters(text, count), firsts[count]) << count;
+    }
 }
 
 TEST(Json, ReadsWhatTheExercisesFilesHold) {

@@ -25,9 +25,12 @@
 #include <string>
 #include <vector>
 
+#include "endings.h"
 #include "json.h"
 #include "process.h"
 #include "report.h"
+#include "screen.h"
+#include "utf8.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -170,8 +173,8 @@ int check_case(const std::vector<std::string> &arguments) {
     shown.title = arguments[1] + ", \u00AB" + chosen["name"].string() + "\u00BB";
     shown.typed = chosen["stdin"].text();
     shown.expected = chosen["stdout"].text();
-    shown.obtained = report::valid_utf8(run.out);
-    shown.errors = report::valid_utf8(run.err);
+    shown.obtained = utf8::readable(run.out);
+    shown.errors = utf8::readable(run.err);
 #ifdef _WIN32
     shown.obtained = as_windows_shows(shown.obtained, chosen["waits"].boolean() &&
                                                           run.stopped == report::Stopped::no);
@@ -207,8 +210,8 @@ int words_request() {
     shown.title = request["title"].string();
     shown.typed = request["stdin"].text();
     shown.expected = request["expected"].text();
-    shown.obtained = report::valid_utf8(request["obtained"].text());
-    shown.errors = report::valid_utf8(request["stderr"].text());
+    shown.obtained = utf8::readable(request["obtained"].text());
+    shown.errors = utf8::readable(request["stderr"].text());
     const std::string stopped = request["stopped"].string();
     shown.stopped = stopped == "timeout"  ? report::Stopped::timeout
                     : stopped == "output" ? report::Stopped::output
