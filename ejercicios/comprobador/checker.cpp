@@ -110,7 +110,7 @@ std::string as_windows_shows(std::string output, bool waits) {
 #endif
 
 // How the program ended, in words, or nothing when it ended with 0.
-std::string ending(const process::Result &run) {
+std::string ending_of(const process::Result &run) {
     if (!run.signal.empty()) {
         return report::signal_words(run.signal);
     }
@@ -133,6 +133,25 @@ int usage() {
           "     comprobador --final < FINAL.json\n"
           "     comprobador --limites\n");
     return 2;
+}
+
+// A case's report from its parts: what the program wrote, as bytes, made valid UTF-8, and how it
+// ended, in words, which counts only when the check did not stop it.
+report::Case case_report(const std::string &title, const std::string &typed,
+                         const std::string &expected, const std::string &out,
+                         const std::string &err, report::Stopped stopped,
+                         const std::string &ending) {
+    report::Case shown;
+    shown.title = title;
+    shown.typed = typed;
+    shown.expected = expected;
+    shown.obtained = utf8::readable(out);
+    shown.errors = utf8::readable(err);
+    shown.stopped = stopped;
+    if (stopped == report::Stopped::no) {
+        shown.ending = ending;
+    }
+    return shown;
 }
 
 int check_case(const std::vector<std::string> &arguments) {
@@ -169,23 +188,17 @@ int check_case(const std::vector<std::string> &arguments) {
         print("No se pudo ejecutar " + command[0] + ": " + run.failure + "\n");
         return 2;
     }
-    report::Case shown;
-    shown.title = arguments[1] + ", \u00AB" + chosen["name"].string() + "\u00BB";
-    shown.typed = chosen["stdin"].text();
-    shown.expected = chosen["stdout"].text();
-    shown.obtained = utf8::readable(run.out);
-    shown.errors = utf8::readable(run.err);
+    report::Case shown = case_report(arguments[1] + ", \u00AB" + chosen["name"].string() + "\u00BB",
+                                     chosen["stdin"].text(), chosen["stdout"].text(), run.out,
+                                     run.err, run.stopped, ending_of(run));
 #ifdef _WIN32
     shown.obtained = as_windows_shows(shown.obtained, chosen["waits"].boolean() &&
                                                           run.stopped == report::Stopped::no);
     shown.errors = replace_all(shown.errors, "\r\n", "\n");
 #endif
-    shown.stopped = run.stopped;
     if (run.stopped != report::Stopped::no) {
         // What a stopped program wrote matters as far as the expected dialogue goes.
         shown.obtained = shown.obtained.substr(0, shown.expected.size() + 4096);
-    } else {
-        shown.ending = ending(run);
     }
     const std::vector<std::string> lines =
         report::learner_report(report::reads_from(exercises["reads"]), shown);
@@ -193,38 +206,41 @@ int check_case(const std::vector<std::string> &arguments) {
     return lines.empty() ? 0 : 1;
 }
 
+// The JSON on standard input, or false when it is not JSON, said on standard output.
+bool read_request(json::Value &request) {
+    std::ostringstream whole;
+    whole << std::cin.rdbuf();
+    std::string error;
+    if (!json::parse(whole.str(), request, error)) {
+        print(error + "\n");
+        return false;
+    }
+    return true;
+}
+
 // One case, run elsewhere, as JSON: { "title", "reads", "stdin", "expected", "obtained",
 // "stderr", "stopped" ("timeout", "output" or null), "width", and how it ended: "ending" in
 // words, or "status" (an exit status) or "trap" (a WebAssembly trap's message) }.
 int words_request() {
-    std::ostringstream whole;
-    whole << std::cin.rdbuf();
-    const std::string text = whole.str();
-    std::string error;
     json::Value request;
-    if (!json::parse(text, request, error)) {
-        print(error + "\n");
+    if (!read_request(request)) {
         return 2;
     }
-    report::Case shown;
-    shown.title = request["title"].string();
-    shown.typed = request["stdin"].text();
-    shown.expected = request["expected"].text();
-    shown.obtained = utf8::readable(request["obtained"].text());
-    shown.errors = utf8::readable(request["stderr"].text());
-    const std::string stopped = request["stopped"].string();
-    shown.stopped = stopped == "timeout"  ? report::Stopped::timeout
-                    : stopped == "output" ? report::Stopped::output
-                                          : report::Stopped::no;
-    if (shown.stopped == report::Stopped::no) {
-        if (request.has("ending")) {
-            shown.ending = request["ending"].string();
-        } else if (!request["trap"].string().empty()) {
-            shown.ending = report::trap_words(request["trap"].string());
-        } else if (request["status"].number() != 0) {
-            shown.ending = report::exit_status_words(static_cast<long>(request["status"].number()));
-        }
+    const std::string stopped_name = request["stopped"].string();
+    const report::Stopped stopped = stopped_name == "timeout"  ? report::Stopped::timeout
+                                    : stopped_name == "output" ? report::Stopped::output
+                                                               : report::Stopped::no;
+    std::string ending;
+    if (request.has("ending")) {
+        ending = request["ending"].string();
+    } else if (!request["trap"].string().empty()) {
+        ending = report::trap_words(request["trap"].string());
+    } else if (request["status"].number() != 0) {
+        ending = report::exit_status_words(static_cast<long>(request["status"].number()));
     }
+    const report::Case shown =
+        case_report(request["title"].string(), request["stdin"].text(), request["expected"].text(),
+                    request["obtained"].text(), request["stderr"].text(), stopped, ending);
     const double width = request.has("width") ? request["width"].number() : 78;
     print_lines(report::learner_report(report::reads_from(request["reads"]), shown,
                                        static_cast<std::size_t>(width)));
@@ -233,12 +249,8 @@ int words_request() {
 
 // How a program that the page ran itself ended, in the report's words.
 int words_ending() {
-    std::ostringstream whole;
-    whole << std::cin.rdbuf();
-    std::string error;
     json::Value request;
-    if (!json::parse(whole.str(), request, error)) {
-        print(error + "\n");
+    if (!read_request(request)) {
         return 2;
     }
     if (!request["trap"].string().empty()) {
