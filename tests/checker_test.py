@@ -3,7 +3,8 @@
 (stand_in.cpp) passes or fails a case, and the report says why in Spanish, with the cause first:
 a crash named in words, an endless loop stopped in time, a flood of output, standard error and
 the exit status, a program that does not exist. On Windows (under Wine) the CR LF line ends and
-the command interpreter's PAUSE text are no difference.
+the command interpreter's PAUSE text are no difference. The modes that serve the page (a case
+run elsewhere, an ending, the limits) answer its JSON with the report's words.
 
     checker_test.py [--windows] --work DIR -- CHECKER... -- STAND_IN
 """
@@ -32,6 +33,47 @@ def table(work):
     path.write_text(json.dumps({"program": "radimet", "reads": reads,
                                 "exercises": [{"name": "prueba", "cases": cases}]}), encoding="utf-8")
     return path
+
+
+def page_modes(checker):
+    """The modes that the page calls, each with JSON on standard input: the number of failures."""
+    reads = json.loads((FOLDER / "radimet.json").read_text(encoding="utf-8"))["reads"]
+    case = {"title": "prueba, «radio 3»", "reads": reads, "stdin": "3\n", "expected": RADIMET}
+    crash = "Tu programa terminó de golpe por un error grave"
+    # name, flag, standard input, exit status, the whole output (or its start, with "...")
+    rows = [
+        ("a case run elsewhere that passes has no report", "--report", {**case, "obtained": RADIMET}, 0, ""),
+        ("a case run elsewhere that fails has its report", "--report",
+         {**case, "obtained": TITLE, "status": 3}, 0, "No pasa: prueba, «radio 3»\n\n..."),
+        ("an exit status is worded", "--ending", {"status": 3},
+         0, "Tu programa terminó con el estado 3; se esperaba 0 (return 0 en main).\n"),
+        ("a trap is worded", "--ending", {"trap": "divide by zero"}, 0,
+         f"{crash}: una operación imposible, como dividir un entero entre 0.\n"),
+        ("a good ending has no words", "--ending", {"status": 0}, 0, ""),
+        ("the limits of a case", "--limits", None, 0, '{"seconds": 5, "bytes": 1048576}\n'),
+        ("a request that is not JSON is refused", "--report", "{", 2, "..."),
+    ]
+    # TODO(web): the old names, removed with them once the page uses the new ones.
+    for old, new in (("--informe", "--report"), ("--final", "--ending"), ("--limites", "--limits")):
+        rows += [(f"{old}, the old name of {new}: {name}", old, stdin, status, output)
+                 for name, flag, stdin, status, output in rows if flag == new]
+    failures = 0
+    for name, flag, stdin, status, output in rows:
+        data = stdin if isinstance(stdin, str) else "" if stdin is None else json.dumps(stdin)
+        run = subprocess.run([*checker, flag], input=data.encode("utf-8"), capture_output=True,
+                             timeout=60, check=False)
+        said = run.stdout.decode("utf-8", errors="replace").replace("\r\n", "\n")
+        problems = []
+        if run.returncode != status:
+            problems.append(f"exit status {run.returncode}, expected {status}")
+        start = output.removesuffix("...")
+        if said != output and not (output.endswith("...") and said.startswith(start) and said != start):
+            problems.append(f"it writes {said!r}, expected {output!r}")
+        print(f"{'FAIL' if problems else 'ok'} {name}")
+        for problem in problems:
+            print(f"  {problem}")
+        failures += 1 if problems else 0
+    return failures
 
 
 def main():
@@ -112,6 +154,7 @@ def main():
         failures += 1
     else:
         print("ok a program that does not exist is said, with status 2")
+    failures += page_modes(checker)
     return 1 if failures else 0
 
 

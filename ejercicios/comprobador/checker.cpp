@@ -5,16 +5,19 @@
 //       Runs PROGRAM on case number CASE (from 0) of EXERCISE, stopped after report::case_seconds
 //       or report::output_limit bytes of output. Exit status 0 when the case passes, 1 with the
 //       learner's report when it does not, 2 when the check itself cannot be made.
-//   comprobador --compilar -- COMMAND [ARGUMENT...]
+//
+// The other modes serve only the build and the page, so their flags are in English:
+//
+//   comprobador --build -- COMMAND [ARGUMENT...]
 //       Runs the command that builds the learner's program, its output as it comes; when the
 //       build fails, says so in Spanish, with what to do.
-//   comprobador --informe
+//   comprobador --report
 //       Reads one case as JSON on standard input and writes its report: what the page does with
 //       the learner's program that it ran itself (see words_request below).
-//   comprobador --final
+//   comprobador --ending
 //       Reads how a program ended as JSON on standard input ({ "trap" } or { "status" }) and
 //       writes it in words, as a report says it: for the page's terminal.
-//   comprobador --limites
+//   comprobador --limits
 //       Writes the limits of a case as JSON, for the page that runs cases itself.
 #include <algorithm>
 #include <cstdio>
@@ -129,9 +132,10 @@ std::string ending_of(const process::Result &run) {
 
 int usage() {
     print("uso: comprobador EJERCICIOS.json EJERCICIO CASO -- PROGRAMA\n"
-          "     comprobador --informe < CASO.json\n"
-          "     comprobador --final < FINAL.json\n"
-          "     comprobador --limites\n");
+          "     comprobador --build -- ORDEN\n"
+          "     comprobador --report < CASO.json\n"
+          "     comprobador --ending < FINAL.json\n"
+          "     comprobador --limits\n");
     return 2;
 }
 
@@ -283,6 +287,23 @@ std::vector<std::string> utf8_arguments(int argc, char **argv) {
     return std::vector<std::string>(argv + 1, argv + argc);
 }
 
+// A mode's flag under its current name.
+std::string new_name(const std::string &flag) {
+    // TODO(web): old name, removed once the page uses the new one
+    if (flag == "--informe") {
+        return "--report";
+    }
+    // TODO(web): old name, removed once the page uses the new one
+    if (flag == "--final") {
+        return "--ending";
+    }
+    // TODO(web): old name, removed once the page uses the new one
+    if (flag == "--limites") {
+        return "--limits";
+    }
+    return flag;
+}
+
 } // namespace
 
 int build(const std::vector<std::string> &command) {
@@ -298,16 +319,17 @@ int build(const std::vector<std::string> &command) {
 
 int main(int argc, char **argv) {
     const std::vector<std::string> arguments = utf8_arguments(argc, argv);
-    if (arguments.size() > 2 && arguments[0] == "--compilar" && arguments[1] == "--") {
+    if (arguments.size() > 2 && arguments[0] == "--build" && arguments[1] == "--") {
         return build(std::vector<std::string>(arguments.begin() + 2, arguments.end()));
     }
-    if (arguments.size() == 1 && arguments[0] == "--informe") {
+    const std::string mode = arguments.size() == 1 ? new_name(arguments[0]) : "";
+    if (mode == "--report") {
         return words_request();
     }
-    if (arguments.size() == 1 && arguments[0] == "--final") {
+    if (mode == "--ending") {
         return words_ending();
     }
-    if (arguments.size() == 1 && arguments[0] == "--limites") {
+    if (mode == "--limits") {
         std::ostringstream limits;
         limits << "{\"seconds\": " << report::case_seconds
                << ", \"bytes\": " << report::output_limit << "}\n";
