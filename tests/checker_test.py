@@ -4,7 +4,7 @@
 a crash named in words, an endless loop stopped in time, a flood of output, standard error and
 the exit status, a program that does not exist. On Windows (under Wine) the CR LF line ends and
 the command interpreter's PAUSE text are no difference. The modes that serve the page (a case
-run elsewhere, an ending, the limits) answer its JSON with the report's words.
+run elsewhere, a failed build, an ending, the limits) answer its JSON with the report's words.
 
     checker_test.py [--windows] --work DIR -- CHECKER... -- STAND_IN
 """
@@ -45,6 +45,11 @@ def page_modes(checker):
         ("a case run elsewhere that passes has no report", "--report", {**case, "obtained": RADIMET}, 0, ""),
         ("a case run elsewhere that fails has its report", "--report",
          {**case, "obtained": TITLE, "status": 3}, 0, "No pasa: prueba, «radio 3»\n\n..."),
+        ("a failed build's report is the heading, a blank line and the compiler's output",
+         "--failed-build", {"title": "radimet-pi, «radio 3»", "output": "radimet.cpp:9: error: x\n"}, 0,
+         "No pasa: radimet-pi, «radio 3»\n\nradimet.cpp:9: error: x\n\n"),
+        ("a failed build's output given as lines is joined", "--failed-build",
+         {"title": "t", "output": ["a\n", "b"]}, 0, "No pasa: t\n\na\nb\n"),
         ("an exit status is worded", "--ending", {"status": 3},
          0, "Tu programa terminó con el estado 3; se esperaba 0 (return 0 en main).\n"),
         ("a trap is worded", "--ending", {"trap": "divide by zero"}, 0,
@@ -52,6 +57,7 @@ def page_modes(checker):
         ("a good ending has no words", "--ending", {"status": 0}, 0, ""),
         ("the limits of a case", "--limits", None, 0, '{"seconds": 5, "bytes": 1048576}\n'),
         ("a request that is not JSON is refused", "--report", "{", 2, "..."),
+        ("a failed build that is not JSON is refused", "--failed-build", "[", 2, "..."),
     ]
     # TODO(web): the old names, removed with them once the page uses the new ones.
     for old, new in (("--informe", "--report"), ("--final", "--ending"), ("--limites", "--limits")):

@@ -14,6 +14,10 @@
 //   comprobador --report
 //       Reads one case as JSON on standard input and writes its report: what the page does with
 //       the learner's program that it ran itself (see words_request below).
+//   comprobador --failed-build
+//       Reads a build that failed as JSON on standard input ({ "title", "output" }: the case's
+//       title and the compiler's output) and writes its report as the page shows it: the
+//       heading, an empty line and the compiler's output.
 //   comprobador --ending
 //       Reads how a program ended as JSON on standard input ({ "trap" } or { "status" }) and
 //       writes it in words, as a report says it: for the page's terminal.
@@ -29,6 +33,7 @@
 #include <vector>
 
 #include "endings.h"
+#include "heading.h"
 #include "json.h"
 #include "process.h"
 #include "report.h"
@@ -134,6 +139,7 @@ int usage() {
     print("uso: comprobador EJERCICIOS.json EJERCICIO CASO -- PROGRAMA\n"
           "     comprobador --build -- ORDEN\n"
           "     comprobador --report < CASO.json\n"
+          "     comprobador --failed-build < COMPILACION.json\n"
           "     comprobador --ending < FINAL.json\n"
           "     comprobador --limits\n");
     return 2;
@@ -192,9 +198,9 @@ int check_case(const std::vector<std::string> &arguments) {
         print("No se pudo ejecutar " + command[0] + ": " + run.failure + "\n");
         return 2;
     }
-    report::Case shown = case_report(arguments[1] + ", \u00AB" + chosen["name"].string() + "\u00BB",
-                                     chosen["stdin"].text(), chosen["stdout"].text(), run.out,
-                                     run.err, run.stopped, ending_of(run));
+    report::Case shown =
+        case_report(heading::title(arguments[1], chosen["name"].string()), chosen["stdin"].text(),
+                    chosen["stdout"].text(), run.out, run.err, run.stopped, ending_of(run));
 #ifdef _WIN32
     shown.obtained = as_windows_shows(shown.obtained, chosen["waits"].boolean() &&
                                                           run.stopped == report::Stopped::no);
@@ -248,6 +254,16 @@ int words_request() {
     const double width = request.has("width") ? request["width"].number() : 78;
     print_lines(report::learner_report(report::reads_from(request["reads"]), shown,
                                        static_cast<std::size_t>(width)));
+    return 0;
+}
+
+// A build that failed in the page, { "title", "output" }, reported as the page shows it.
+int words_failed_build() {
+    json::Value request;
+    if (!read_request(request)) {
+        return 2;
+    }
+    print_lines({heading::line(request["title"].string()), "", request["output"].text()});
     return 0;
 }
 
@@ -325,6 +341,9 @@ int main(int argc, char **argv) {
     const std::string mode = arguments.size() == 1 ? new_name(arguments[0]) : "";
     if (mode == "--report") {
         return words_request();
+    }
+    if (mode == "--failed-build") {
+        return words_failed_build();
     }
     if (mode == "--ending") {
         return words_ending();

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "difference.h"
+#include "heading.h"
 #include "utf8.h"
 
 namespace report {
@@ -181,7 +182,7 @@ std::vector<std::string> learner_report(const Reads &reads, const Case &run, std
     if (!found.sentence.empty()) {
         sentences.push_back(found.sentence);
     }
-    std::vector<std::string> rows = {"No pasa: " + run.title, "",
+    std::vector<std::string> rows = {heading::line(run.title), "",
                                      "La entrada que recibe el programa, l\u00EDnea a l\u00EDnea:"};
     for (const std::string &row : typed_input(run.typed)) {
         rows.push_back(row);

@@ -8,6 +8,20 @@
 #include <string>
 #include <vector>
 
+// The report's heading, from the checker. A relative include, so that a structure test still
+// compiles on its own, with no include folder.
+// TODO(web): the page compiles this file without the checker's heading.h beside it; once it
+// gives it, only the include stays.
+#if __has_include("../comprobador/heading.h")
+#include "../comprobador/heading.h"
+#else
+namespace heading {
+inline std::string line(const std::string &case_title) {
+    return "No pasa: " + case_title;
+}
+} // namespace heading
+#endif
+
 namespace estructura {
 
 class Report {
@@ -27,7 +41,7 @@ class Report {
         if (missing_.empty()) {
             return 0;
         }
-        std::cout << "No pasa: " << title_ << "\n\n";
+        std::cout << heading::line(title_) << "\n\n";
         for (const std::string &sentence : missing_) {
             std::cout << wrapped(sentence);
         }
