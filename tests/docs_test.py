@@ -178,7 +178,7 @@ def compiler(word):
 
 def check_compile(path, compile_commands):
     """Each g++ or clang++ command of the guide builds the program, with the warnings of the
-    project's own build for that compiler (compile_commands.json for GCC, avisos.json beside it
+    project's own build for that compiler (compile_commands.json for GCC, warnings.json beside it
     for Clang), so what it accepts the exercises' checks accept too."""
     program = path.parent.name
     commands = [
@@ -197,7 +197,7 @@ def check_compile(path, compile_commands):
         for entry in entries
         if Path(entry["file"]).parent.name == program
     )
-    clang = json.loads(compile_commands.with_name("avisos.json").read_text())["clang"]
+    clang = json.loads(compile_commands.with_name("warnings.json").read_text())["clang"]
     failures = 0
     for command in commands:
         words = shlex.split(command)
