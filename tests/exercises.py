@@ -10,7 +10,6 @@ from dataclasses import dataclass, field
 from pathlib import Path
 
 FOLDER = Path(__file__).resolve().parent.parent / "ejercicios"
-PROGRAMS = ["ciclorep", "filsum", "radimet"]
 
 
 def text(value):
@@ -47,8 +46,10 @@ class Exercise:
 
 def load(folder=FOLDER):
     exercises = []
-    for program in PROGRAMS:
-        table = json.loads((folder / f"{program}.json").read_text(encoding="utf-8"))
+    # One table a program, named after it.
+    for path in sorted(folder.glob("*.json")):
+        program = path.stem
+        table = json.loads(path.read_text(encoding="utf-8"))
         for index, entry in enumerate(table["exercises"]):
             exercises.append(
                 Exercise(

@@ -31,11 +31,13 @@ import { cpSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } fro
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { parseArgs } from "node:util";
-import { launchPage } from "./browser-page.mjs";
-import { followDialogue, guideDialogue, screenDifference } from "./dialogue.mjs";
-import { finish } from "./site-browser.mjs";
-import { nextStep, screenText, terminalColumns } from "./terminal-screen.mjs";
-import { serveWatchedSite } from "./watched-site.mjs";
+import { SITE } from "../src/site-paths.js";
+import { launchPage } from "./support/browser-page.mjs";
+import { followDialogue, guideDialogue, screenDifference } from "./support/dialogue.mjs";
+import { finish } from "./support/site-browser.mjs";
+import { sitePrograms } from "./support/site-programs.mjs";
+import { nextStep, screenText, terminalColumns } from "./support/terminal-screen.mjs";
+import { serveWatchedSite } from "./support/watched-site.mjs";
 
 const { values } = parseArgs({
   options: {
@@ -45,8 +47,8 @@ const { values } = parseArgs({
     shots: { type: "string" },
   },
 });
+const PROGRAMS = sitePrograms(values.site);
 const { engine } = values;
-const PROGRAMS = ["ciclorep", "filsum", "radimet"];
 const WIDE = { width: 1366, height: 768 };
 const SIZES = [{ width: 360, height: 740 }, WIDE];
 const ENDED = "El programa terminó con el estado 0.";
@@ -286,7 +288,7 @@ function solvedFiles(program, exercise) {
 }
 
 // What the page keeps of an editor for the learner, as the README says: in localStorage.
-const kept = (page, program, file) => page.evaluate((key) => localStorage.getItem(key), `practica:${program}:${file}`);
+const kept = (page, program, file) => page.evaluate((key) => localStorage.getItem(key), `practice:${program}:${file}`);
 
 // Clicks "Comprobar" and waits for its verdict; the verdict, the report's text and the time.
 async function check(page, exercise) {
@@ -402,7 +404,7 @@ async function practiceScenario(page) {
   // The first compile said how much of the compiler had come, against the size of the files
   // that the site serves, then that it compiled.
   const said = await page.evaluate(() => window.testProgress);
-  const total = JSON.parse(readFileSync(join(values.site, "compilador", "download.json"), "utf8")).bytes;
+  const total = JSON.parse(readFileSync(join(values.site, SITE.compiler, "download.json"), "utf8")).bytes;
   const ofTotal = ` de ${(total / 1e6).toFixed(1)} MB…`;
   if (!said.some((text) => text.startsWith("Trayendo el compilador: ") && text.endsWith(ofTotal))) {
     fail(`the first compile never says how much of the compiler came${ofTotal}: ${JSON.stringify(said.slice(0, 8))}`);
@@ -620,7 +622,7 @@ async function stepsScenario(page) {
       `after "Anterior" and "Siguiente" the step is not the same:\n${JSON.stringify(here)}\n${JSON.stringify(again)}`,
     );
   const median = (list) => list.sort((a, b) => a - b)[Math.floor(list.length / 2)]?.toFixed(0);
-  const inPage = await page.evaluate(() => performance.getEntriesByName("paso").map((entry) => entry.duration));
+  const inPage = await page.evaluate(() => performance.getEntriesByName("step").map((entry) => entry.duration));
   console.log(
     `${engine}: a step of filsum's, from the click to the view: ${median(inPage)} ms in the page ` +
       `(median of ${inPage.length}), ${median(timed)} ms seen by the driver`,

@@ -23,9 +23,10 @@ import { mkdirSync, readFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { join } from "node:path";
 import { parseArgs } from "node:util";
-import { answerAt, followDialogue, guideDialogue, programOutput, screenDifference } from "./dialogue.mjs";
-import { finish, launchChromium, serveSite } from "./site-browser.mjs";
-import { expandTabs, nextStep, screenText, terminalColumns, untilEnded } from "./terminal-screen.mjs";
+import { answerAt, followDialogue, guideDialogue, programOutput, screenDifference } from "./support/dialogue.mjs";
+import { finish, launchChromium, serveSite } from "./support/site-browser.mjs";
+import { sitePrograms } from "./support/site-programs.mjs";
+import { expandTabs, nextStep, screenText, terminalColumns, untilEnded } from "./support/terminal-screen.mjs";
 
 const { values, positionals } = parseArgs({
   options: {
@@ -36,8 +37,8 @@ const { values, positionals } = parseArgs({
   },
   allowPositionals: true,
 });
+const PROGRAMS = sitePrograms(values.site);
 const [scenario] = positionals;
-const PROGRAMS = ["ciclorep", "filsum", "radimet"];
 const PHONE = { name: "360x740", viewport: { width: 360, height: 740 }, hasTouch: true, isMobile: true };
 const SIZES = [
   PHONE,

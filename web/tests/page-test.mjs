@@ -17,9 +17,10 @@
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import { parseArgs } from "node:util";
-import { answerAt, followDialogue, guideDialogue, programOutput, screenDifference } from "./dialogue.mjs";
-import { finish, launchChromium, serveSite } from "./site-browser.mjs";
-import { nextStep, screenText, terminalColumns, untilEnded } from "./terminal-screen.mjs";
+import { answerAt, followDialogue, guideDialogue, programOutput, screenDifference } from "./support/dialogue.mjs";
+import { finish, launchChromium, serveSite } from "./support/site-browser.mjs";
+import { sitePrograms } from "./support/site-programs.mjs";
+import { nextStep, screenText, terminalColumns, untilEnded } from "./support/terminal-screen.mjs";
 
 const { values, positionals } = parseArgs({
   options: {
@@ -30,8 +31,8 @@ const { values, positionals } = parseArgs({
   },
   allowPositionals: true,
 });
+const PROGRAMS = sitePrograms(values.site);
 const [program] = positionals;
-const PROGRAMS = ["ciclorep", "filsum", "radimet"];
 
 const problems = [];
 const fail = (message) => problems.push(message);

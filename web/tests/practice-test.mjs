@@ -11,8 +11,9 @@ import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs"
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { parseArgs } from "node:util";
-import { finish, launchChromium, serveSite } from "./site-browser.mjs";
-import { screenText } from "./terminal-screen.mjs";
+import { SITE } from "../src/site-paths.js";
+import { finish, launchChromium, serveSite } from "./support/site-browser.mjs";
+import { screenText } from "./support/terminal-screen.mjs";
 
 const { values, positionals } = parseArgs({
   options: { site: { type: "string" }, root: { type: "string" } },
@@ -43,7 +44,7 @@ function solvedFiles() {
 const original = (file) => readFileSync(join(values.root, program, file), "utf8");
 
 // What the editor holds, as the page keeps it for the learner.
-const kept = (page, file) => page.evaluate((key) => localStorage.getItem(key), `practica:${program}:${file}`);
+const kept = (page, file) => page.evaluate((key) => localStorage.getItem(key), `practice:${program}:${file}`);
 
 /** Replaces a file's whole text in its editor, as a learner's select-all and paste would. */
 async function write(page, file, text) {
@@ -91,7 +92,7 @@ async function main() {
     const page = await context.newPage();
     const compilerAsked = [];
     page.on("request", (request) => {
-      if (request.url().includes("/compilador/")) compilerAsked.push(request.url());
+      if (request.url().includes(`/${SITE.compiler}/`)) compilerAsked.push(request.url());
       if (!request.url().startsWith(served.origin) && !request.url().startsWith("blob:")) {
         fail(`a request outside the site: ${request.url()}`);
       }
@@ -150,7 +151,7 @@ async function main() {
     await page.click('[data-accion="editar"]');
     await write(page, main, original(main).replace(/int main\(\) \{/, "int main() {\n    for (;;) {\n    }"));
     outcome = await checkResult(page, "an endless loop", "mal", 120);
-    const count = JSON.parse(readFileSync(join(values.site, "ejercicios", `${program}.json`), "utf8")).exercises.find(
+    const count = JSON.parse(readFileSync(join(values.site, SITE.exercises, `${program}.json`), "utf8")).exercises.find(
       (entry) => entry.name === exercise,
     ).cases.length;
     if (!outcome.text.includes("no terminó a tiempo"))

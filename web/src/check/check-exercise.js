@@ -1,0 +1,59 @@
+// Checks a program compiled in the page against an exercise's cases, as the command line's
+// check does (ejercicios/PROGRAM.json), and has each failure worded by the checker's report.
+
+/** A text kept as one string or as a list of strings, joined. */
+export const text = (value) => (Array.isArray(value) ? value.join("") : (value ?? ""));
+
+/**
+ * Runs every case of `exercise` ({ name, cases, structure }) with `run(stdin)`, which resolves
+ * to { stdout, stderr, status, stopped, trap } (stopped: "timeout" or "output"), and words a
+ * failure with `report` (see learner-report.js), where answers are read as `reads` says. When
+ * the exercise has a structure test, `structure()` resolves to its result. Resolves to
+ * { passed, results }, each result { name, ok, report } with the report as lines.
+ */
+export async function check(exercise, reads, run, report, structure = null) {
+  const results = [];
+  for (const testCase of exercise.cases) {
+    const stdin = text(testCase.stdin);
+    const outcome = await run(stdin);
+    const lines = report({
+      title: `${exercise.name}, «${testCase.name}»`,
+      reads,
+      stdin,
+      expected: text(testCase.stdout),
+      obtained: outcome.stdout,
+      stderr: outcome.stderr,
+      stopped: outcome.stopped,
+      status: outcome.status ?? 0,
+      trap: outcome.trap ?? "",
+      width: 0,
+    });
+    results.push({ name: testCase.name, ok: lines.length === 0, report: lines });
+  }
+  if (exercise.structure && structure) results.push(await structure());
+  return { passed: results.filter((result) => result.ok).length, results };
+}
+
+/**
+ * An exercise's structure test (ejercicios/estructura/), as the command line's is: built with
+ * the learner's `files` and the test's own sources, which `source(path)` gives (a path in
+ * ejercicios/estructura/), by `build(files,
+ * only)` (resolves to { wasm, output }), and run with no input by `run(wasm)` (resolves as
+ * runCase's result). A test that does not build is worded by `failedBuild(title, output)`.
+ * Resolves to { name, ok, report }, the report as lines.
+ */
+export async function checkStructure(exercise, files, { source, build, run, failedBuild }) {
+  const { file, name } = exercise.structure;
+  const all = {
+    ...files,
+    [file]: await source(file),
+    "estructura.h": await source("estructura.h"),
+    // The report's heading, which estructura.h includes from the checker's folder beside its own.
+    comprobador: { "heading.h": await source("../comprobador/heading.h") },
+  };
+  const built = await build(all, file);
+  if (!built.wasm) return { name, ok: false, report: await failedBuild(`${exercise.name}, «${name}»`, built.output) };
+  const outcome = await run(built.wasm);
+  const ok = outcome.status === 0 && !outcome.stopped && !outcome.trap;
+  return { name, ok, report: ok ? [] : outcome.stdout.replace(/\n$/, "").split("\n") };
+}

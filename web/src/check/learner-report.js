@@ -1,0 +1,46 @@
+// The learner's report of a failed check, worded by the command line's own checker compiled to
+// WebAssembly (ejercicios/comprobador.wasm, "comprobador --report"): the page and the command
+// line say the same, from the same code.
+import { runCase } from "../runtime/run-case.js";
+import { SITE, siteUrl } from "../site-paths.js";
+
+const ARGS = (mode) => ["comprobador", mode];
+
+/** The checker's module, as the site serves it, fetched and compiled once. */
+let checker = null;
+export const checkerModule = () =>
+  (checker ??= WebAssembly.compileStreaming(fetch(siteUrl(`${SITE.exercises}/comprobador.wasm`))));
+
+/** How a program ended ({ trap } or { status }), in the words of the checks' reports. */
+export async function endingWords(ending, module = undefined) {
+  const { stdout } = runCase(module ?? (await checkerModule()), JSON.stringify(ending), { args: ARGS("--ending") });
+  return stdout.trim();
+}
+
+/** The limits of a case, { seconds, bytes }, as the checker has them. */
+export async function caseLimits(module = undefined) {
+  return JSON.parse(runCase(module ?? (await checkerModule()), "", { args: ARGS("--limits") }).stdout);
+}
+
+/**
+ * From the checker's module, a function that words one case: given { title, reads, stdin,
+ * expected, obtained, stderr, stopped, status, trap, width }, the report's lines, or none when
+ * the case passed. `width` 0 leaves the sentences whole, for a box that wraps them.
+ */
+export function reporter(checker) {
+  return (request) => {
+    const { stdout, trap } = runCase(checker, JSON.stringify(request), { args: ARGS("--report") });
+    if (trap) throw new Error(`the checker stopped: ${trap}`);
+    return stdout ? stdout.replace(/\n$/, "").split("\n") : [];
+  };
+}
+
+/**
+ * From the checker's module, the report of a structure test that did not build, named `title`
+ * ("exercise, «case»"), with the compiler's `output` under it: its lines.
+ */
+export function failedBuildReport(checker, title, output) {
+  const { stdout, trap } = runCase(checker, JSON.stringify({ title, output }), { args: ARGS("--failed-build") });
+  if (trap) throw new Error(`the checker stopped: ${trap}`);
+  return stdout.replace(/\n$/, "").split("\n");
+}

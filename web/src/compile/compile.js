@@ -1,0 +1,311 @@
+// Compiles a program's sources with Clang and LLD built for WebAssembly (npm @yowasp/clang), in
+// the page's Worker or in Node's tests, and reads the compiler's messages back into a list.
+
+/** The language that every compile of the page's compiler is in, the site's own build included. */
+export const LANGUAGE = ["-std=c++17", "-fno-exceptions"];
+
+/**
+ * The compiler's options: the language and the warnings of the learner's own build (Clang's set,
+ * with warnings as errors), and no C++ exceptions, which the page's C++ library does not have.
+ */
+export function options(warnings) {
+  return [...LANGUAGE, "-O0", ...warnings, "-Werror"];
+}
+
+/** The file that a compile writes: the program, as a WebAssembly module. */
+export const OUTPUT = "program.wasm";
+
+/** The compiler's command line: every .cpp file of the program, with the options. */
+export function commandLine(files, options) {
+  return ["clang++", ...options, ...sourcesOf(files), "-o", OUTPUT];
+}
+
+/** The program's .cpp files, in the order in which they are compiled. */
+const sourcesOf = (files) =>
+  Object.keys(files)
+    .filter((name) => name.endsWith(".cpp"))
+    .sort();
+
+// A message's first line: "file:line:column: error: text", or a linker's "wasm-ld: error: text".
+const HEADER = /^(?:([^\s:][^:]*):(\d+):(\d+)|wasm-ld|clang\+\+|clang): (error|warning|note|fatal error): (.*)$/;
+
+/**
+ * The compiler's output as a list of messages: { file, line, column, kind, text, detail }, where
+ * detail holds the lines that follow (the code, the caret, a fix). A note belongs to the message
+ * before it. A linker's message has no file or line.
+ */
+export function messages(output) {
+  const found = [];
+  for (const line of output.split("\n")) {
+    const header = HEADER.exec(line);
+    if (header && !(header[4] === "note" && found.length)) {
+      const [, file = null, row, column, kind, text] = header;
+      found.push({
+        file,
+        line: row ? Number(row) : null,
+        column: column ? Number(column) : null,
+        kind: kind === "fatal error" ? "error" : kind,
+        text,
+        detail: [],
+      });
+    } else if (found.length && !/^\d+ (errors?|warnings?)( and \d+ (errors?|warnings?))? generated\.$/.test(line)) {
+      found[found.length - 1].detail.push(line);
+    }
+  }
+  for (const message of found) {
+    while (message.detail.length && !message.detail[message.detail.length - 1].trim()) message.detail.pop();
+  }
+  return found;
+}
+
+/** The step hook's object file, in the site's compiler folder (from src/steps/record/hook.c). */
+export const STEP_HOOK_OBJECT = "step-hook.o";
+
+/**
+ * The command line for the step-by-step view: commandLine's, with DWARF 4 debugging
+ * information and the step hook's object file linked in.
+ */
+export function stepsCommandLine(files, options) {
+  const line = commandLine(files, [...options, "-g", "-gdwarf-4"]);
+  return [...line.slice(0, -2), STEP_HOOK_OBJECT, ...line.slice(-2)];
+}
+
+// A precompiled header: <iostream>, read and saved by the site's own compiler with the page's
+// options when the site is built (cut-compiler.mjs), which spares Clang most of its work on a
+// small program. It is used only where it changes nothing: for a source whose first line of
+// code is `#include <iostream>`. Clang then starts that source with the header already read,
+// as it would be one line later, and the include finds it done; the rest of the source is read
+// exactly as without it. Any other source is compiled as it is, so a source that does not
+// include <iostream> never gets it.
+export const PRECOMPILED_HEADER = "iostream";
+const PRECOMPILED_FOLDER = "share/precompilado";
+
+/** The header file that the precompiled header is made from, in the compiler's /usr. */
+export const PRECOMPILED_SOURCE = {
+  path: `${PRECOMPILED_FOLDER}/${PRECOMPILED_HEADER}.h`,
+  text: `#include <${PRECOMPILED_HEADER}>\n`,
+};
+
+/**
+ * Where the precompiled header for `options` stands in the compiler's /usr: named after the
+ * options, since Clang does not check that a precompiled header's warnings are the compile's.
+ */
+export function precompiledPath(options) {
+  // FNV-1a over the options' text: a name, not a safeguard.
+  let hash = 0x811c9dc5;
+  for (const char of JSON.stringify(options)) hash = Math.imul(hash ^ char.charCodeAt(0), 0x01000193) >>> 0;
+  return `${PRECOMPILED_FOLDER}/${PRECOMPILED_HEADER}-${hash.toString(16).padStart(8, "0")}.pch`;
+}
+
+/** The command that makes the precompiled header for `options`, written to `output`. */
+export function precompileCommandLine(options, output) {
+  // No timestamps: the headers are checked by their size, as the page's copies keep no dates.
+  return [
+    "clang++",
+    ...options,
+    "-x",
+    "c++-header",
+    `/usr/${PRECOMPILED_SOURCE.path}`,
+    "-Xclang",
+    "-fno-pch-timestamp",
+    "-o",
+    output,
+  ];
+}
+
+/**
+ * The header that `text` includes on its first line of code, `#include <name>` with at most a
+ * // comment after it, where only blank lines and // comments come before; otherwise null. A
+ * start that needs more reading (a block comment, a line continued by a backslash, a trigraph)
+ * counts as another start: null.
+ */
+export function firstInclude(text) {
+  for (const raw of text.replace(/^\uFEFF/, "").split("\n")) {
+    const line = raw.endsWith("\r") ? raw.slice(0, -1) : raw;
+    if (line.includes("\r") || line.includes("??/")) return null;
+    if (/\\[ \t\f\v]*$/.test(line)) return null;
+    if (/^[ \t\f\v]*(\/\/.*)?$/.test(line)) continue;
+    const include = /^[ \t]*#[ \t]*include[ \t]*<([^<>]+)>[ \t]*(\/\/.*)?$/.exec(line);
+    return include ? include[1] : null;
+  }
+  return null;
+}
+
+// Precompiled headers that failed to load in this compiler (missing, or made for other headers):
+// not tried again.
+const unusable = new Set();
+
+/**
+ * Compiles `files` ({ name: text }) with `runClang` and `options`. Resolves to { wasm, output,
+ * messages }, with wasm null when the program does not build. `progress` is told how much of
+ * the compiler has been fetched, the first time. The sources that start by including
+ * <iostream> are compiled with the precompiled header, when the compiler has one for `options`.
+ */
+export async function compile(runClang, files, options, progress = undefined) {
+  const plain = () => build(runClang, commandLine(files, options), files, progress);
+  const pch = `/usr/${precompiledPath(options)}`;
+  const sources = sourcesOf(files);
+  const ready = sources.filter((name) => firstInclude(files[name]) === PRECOMPILED_HEADER);
+  if (unusable.has(pch) || !ready.length) return plain();
+  const withHeader = ["-include-pch", pch];
+  const result =
+    ready.length === sources.length
+      ? await build(runClang, commandLine(files, [...options, ...withHeader]), files, progress)
+      : await buildEach(runClang, files, sources, options, (source) => (ready.includes(source) ? withHeader : []));
+  // Clang names the precompiled header only when that file itself fails it: then the program is
+  // compiled without it, and so are the next ones.
+  if (result.wasm || !result.output.includes(pch)) return result;
+  unusable.add(pch);
+  return plain();
+}
+
+/**
+ * As compile, each source on its own, with `options` and its own `extra(source)`, then linked:
+ * the steps of one command for all, which stops at the first source that does not compile.
+ * The object files are named after their sources.
+ */
+async function buildEach(runClang, files, sources, options, extra) {
+  let tree = { ...files };
+  let output = "";
+  const objects = [];
+  for (const source of sources) {
+    const object = source.replace(/\.cpp$/, ".o");
+    const step = await run(runClang, ["clang++", ...options, ...extra(source), "-c", source, "-o", object], tree);
+    output += step.output;
+    if (!step.tree) return { wasm: null, output, messages: messages(output) };
+    tree = step.tree;
+    objects.push(object);
+  }
+  const linked = await run(runClang, ["clang++", ...options, ...objects, "-o", OUTPUT], tree);
+  output += linked.output;
+  return { wasm: linked.tree?.[OUTPUT] ?? null, output, messages: messages(output) };
+}
+
+/**
+ * As compile, for the step-by-step view (stepsCommandLine); `hook` is the bytes of the step
+ * hook's object file.
+ */
+export async function compileForSteps(runClang, files, options, hook, progress = undefined) {
+  return build(runClang, stepsCommandLine(files, options), { ...files, [STEP_HOOK_OBJECT]: hook }, progress);
+}
+
+async function build(runClang, command, files, progress) {
+  const { tree, output } = await run(runClang, command, files, progress);
+  return { wasm: tree?.[OUTPUT] ?? null, output, messages: messages(output) };
+}
+
+/** Runs one command: { tree, output }, the files after it (null when it fails) and its output. */
+async function run(runClang, command, files, progress = undefined) {
+  let output = "";
+  const decoder = new TextDecoder();
+  const collect = (bytes) => {
+    if (bytes) output += decoder.decode(bytes, { stream: true });
+  };
+  let tree = null;
+  try {
+    tree = await runClang(
+      command,
+      { ...files },
+      {
+        stdout: collect,
+        stderr: collect,
+        fetchProgress: progress,
+      },
+    );
+  } catch (error) {
+    // The compiler's own end with a status (an error in the code) is an answer, not a fault.
+    if (typeof error?.code !== "number") throw error;
+  }
+  return { tree, output };
+}
+
+/**
+ * The options of an exercise's structure test: the language, and no warnings. The learner's
+ * code is judged by its warnings in the program's own build.
+ */
+export const STRUCTURE_OPTIONS = [...LANGUAGE, "-O0", "-w"];
+
+/**
+ * As compile, for one source of `files` only: a structure test, which includes the learner's
+ * files that it needs itself.
+ */
+export async function compileOne(runClang, files, source, options, progress = undefined) {
+  return build(runClang, ["clang++", ...options, source, "-o", OUTPUT], files, progress);
+}
+
+// The C++17 standard library's headers that a program compiled for WASI can include: the ones
+// that need threads, signals or setjmp do not build there.
+export const HEADERS = [
+  "algorithm",
+  "any",
+  "array",
+  "bitset",
+  "cassert",
+  "cctype",
+  "cerrno",
+  "cfenv",
+  "cfloat",
+  "charconv",
+  "chrono",
+  "cinttypes",
+  "climits",
+  "clocale",
+  "cmath",
+  "codecvt",
+  "complex",
+  "cstdarg",
+  "cstddef",
+  "cstdint",
+  "cstdio",
+  "cstdlib",
+  "cstring",
+  "ctime",
+  "cuchar",
+  "cwchar",
+  "cwctype",
+  "deque",
+  "exception",
+  "forward_list",
+  "fstream",
+  "functional",
+  "initializer_list",
+  "iomanip",
+  "ios",
+  "iosfwd",
+  "iostream",
+  "istream",
+  "iterator",
+  "limits",
+  "list",
+  "locale",
+  "map",
+  "memory",
+  "new",
+  "numeric",
+  "optional",
+  "ostream",
+  "queue",
+  "random",
+  "ratio",
+  "regex",
+  "set",
+  "sstream",
+  "stack",
+  "stdexcept",
+  "streambuf",
+  "string",
+  "string_view",
+  "system_error",
+  "tuple",
+  "type_traits",
+  "typeindex",
+  "typeinfo",
+  "unordered_map",
+  "unordered_set",
+  "utility",
+  "valarray",
+  "variant",
+  "vector",
+];
+/** A program that includes every one of them: what the compiler must always be able to build. */
+export const EVERY_HEADER = `${HEADERS.map((name) => `#include <${name}>\n`).join("")}int main() {}\n`;

@@ -1,0 +1,198 @@
+// The practice tab's editors: the program's own files in CodeMirror 6, each in its section
+// ([data-archivo]), loaded when the tab is first shown. What the learner writes is kept in the
+// browser (localStorage); where it cannot be (a private window), it lives as long as the page.
+import { SITE, siteUrl } from "../site-paths.js";
+
+const storageFor = (program) => {
+  const key = (file) => `practice:${program}:${file}`;
+  // What was kept under the key's name before it was English is moved to it, once.
+  const oldKey = (file) => `practica:${program}:${file}`;
+  const quietly = (action, fallback = null) => {
+    try {
+      return action();
+    } catch {
+      return fallback;
+    }
+  };
+  return {
+    get: (file) =>
+      quietly(() => {
+        const old = localStorage.getItem(oldKey(file));
+        if (old !== null && localStorage.getItem(key(file)) === null) localStorage.setItem(key(file), old);
+        localStorage.removeItem(oldKey(file));
+        return localStorage.getItem(key(file));
+      }),
+    set: (file, text) => quietly(() => localStorage.setItem(key(file), text)),
+    remove: (file) => quietly(() => localStorage.removeItem(key(file))),
+  };
+};
+
+export class Editors {
+  /** The editors of `panel` (the practice tab's), for the program `program`. */
+  constructor(panel, program) {
+    this.panel = panel;
+    this.program = program;
+    this.storage = storageFor(program);
+    this.originals = {};
+    this.views = {};
+    this.loading = null;
+  }
+
+  /** Resolves once every editor is there; they are made the first time. */
+  ready() {
+    this.loading ??= this.load();
+    return this.loading;
+  }
+
+  async load() {
+    const [
+      { EditorView, basicSetup },
+      { cpp },
+      { Decoration },
+      { StateEffect, StateField },
+      { HighlightStyle, syntaxHighlighting },
+      { tags },
+    ] = await Promise.all([
+      import("codemirror"),
+      import("@codemirror/lang-cpp"),
+      import("@codemirror/view"),
+      import("@codemirror/state"),
+      import("@codemirror/language"),
+      import("@lezer/highlight"),
+    ]);
+    // The editor's usual colours for a light theme, but for three too pale to read on its
+    // white (or on the current line's tint): each of those is a darker shade of its own hue.
+    const colours = syntaxHighlighting(
+      HighlightStyle.define([
+        { tag: tags.meta, color: "#404740" },
+        { tag: tags.link, textDecoration: "underline" },
+        { tag: tags.heading, textDecoration: "underline", fontWeight: "bold" },
+        { tag: tags.emphasis, fontStyle: "italic" },
+        { tag: tags.strong, fontWeight: "bold" },
+        { tag: tags.strikethrough, textDecoration: "line-through" },
+        { tag: tags.keyword, color: "#708" },
+        { tag: [tags.atom, tags.bool, tags.url, tags.contentSeparator, tags.labelName], color: "#219" },
+        { tag: [tags.literal, tags.inserted], color: "#164" },
+        { tag: [tags.string, tags.deleted], color: "#a11" },
+        { tag: [tags.regexp, tags.escape, tags.special(tags.string)], color: "#b33a00" },
+        { tag: tags.definition(tags.variableName), color: "#00f" },
+        { tag: tags.local(tags.variableName), color: "#30a" },
+        { tag: [tags.typeName, tags.namespace], color: "#07704a" },
+        { tag: tags.className, color: "#167" },
+        { tag: [tags.special(tags.variableName), tags.macroName], color: "#256" },
+        { tag: tags.definition(tags.propertyName), color: "#00c" },
+        { tag: tags.comment, color: "#940" },
+        { tag: tags.invalid, color: "#c00" },
+      ]),
+    );
+    const readable = EditorView.theme({ ".cm-foldPlaceholder": { color: "#4d4d4d" } });
+    // The line where the step-by-step view's program is, marked and kept in sight.
+    const markLine = StateEffect.define();
+    const marked = StateField.define({
+      create: () => Decoration.none,
+      update(lines, transaction) {
+        for (const effect of transaction.effects) {
+          if (effect.is(markLine)) {
+            return effect.value === null
+              ? Decoration.none
+              : Decoration.set([Decoration.line({ class: "cm-linea-actual" }).range(effect.value)]);
+          }
+        }
+        return lines.map(transaction.changes);
+      },
+      provide: (field) => EditorView.decorations.from(field),
+    });
+    // Side by side with the terminal, which stays in sight, the page may scroll to the line. One
+    // above the other (a phone), only the editor's own box does: the page stays at the terminal
+    // and the step view, and the line is in the middle of its box when the learner looks there.
+    const sideBySide = window.matchMedia("(min-width: 60rem)");
+    this.markLine = (view, position) => {
+      const inPage = position !== null && sideBySide.matches;
+      view.dispatch({
+        effects: [markLine.of(position), ...(inPage ? [EditorView.scrollIntoView(position, { y: "center" })] : [])],
+      });
+      if (position !== null && !inPage) {
+        view.requestMeasure({
+          read: () => view.lineBlockAt(position).top - view.scrollDOM.clientHeight / 2,
+          write: (top) => {
+            view.scrollDOM.scrollTop = Math.max(top, 0);
+          },
+        });
+      }
+    };
+    for (const section of this.panel.querySelectorAll("[data-archivo]")) {
+      const file = section.dataset.archivo;
+      this.originals[file] = await (await fetch(siteUrl(`${SITE.sources}/${this.program}/${file}`))).text();
+      this.views[file] = new EditorView({
+        doc: this.storage.get(file) ?? this.originals[file],
+        extensions: [
+          basicSetup,
+          colours,
+          readable,
+          cpp(),
+          marked,
+          // tabindex says, to tools that look for it, what the browser knows already: the text
+          // takes the focus (it is editable), so the box that scrolls it is reached by keys.
+          EditorView.contentAttributes.of({ "aria-labelledby": section.querySelector("h3").id, tabindex: "0" }),
+          EditorView.updateListener.of((update) => {
+            if (update.docChanged) this.storage.set(file, update.state.doc.toString());
+          }),
+        ],
+        parent: section.querySelector(".editor"),
+      });
+    }
+  }
+
+  /** The files as they stand: { name: text }. */
+  texts() {
+    return Object.fromEntries(Object.entries(this.views).map(([file, view]) => [file, view.state.doc.toString()]));
+  }
+
+  /** Whether the files are the program's own, unchanged. */
+  unchanged() {
+    return Object.entries(this.texts()).every(([file, text]) => text === this.originals[file]);
+  }
+
+  /** Puts the original files back, and forgets the learner's. */
+  reset() {
+    for (const [file, view] of Object.entries(this.views)) {
+      view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: this.originals[file] } });
+      this.storage.remove(file);
+    }
+  }
+
+  /** Saves each file to the learner's computer. */
+  download() {
+    for (const [file, text] of Object.entries(this.texts())) {
+      const link = document.createElement("a");
+      link.href = URL.createObjectURL(new Blob([text], { type: "text/plain" }));
+      link.download = file;
+      link.click();
+      URL.revokeObjectURL(link.href);
+    }
+  }
+
+  /** Takes the editor of `file` to `line` and `column` (from 1), and gives it the focus. */
+  goTo(file, line, column = 1) {
+    const view = this.views[file];
+    if (!view) return false;
+    const at = view.state.doc.line(Math.min(Math.max(line, 1), view.state.doc.lines));
+    const anchor = Math.min(at.from + Math.max(column - 1, 0), at.to);
+    view.dispatch({ selection: { anchor }, scrollIntoView: true });
+    view.focus();
+    return true;
+  }
+
+  has(file) {
+    return file in this.views;
+  }
+
+  /** Marks `line` (from 1) of `file` as the step-by-step view's, and only that; none with null. */
+  mark(file, line = 1) {
+    for (const [name, view] of Object.entries(this.views)) {
+      const position =
+        name === file ? view.state.doc.line(Math.min(Math.max(line, 1), view.state.doc.lines)).from : null;
+      this.markLine(view, position);
+    }
+  }
+}

@@ -1,0 +1,173 @@
+// The terminal of a program's page: xterm.js in the page's box, the keyboard rules, and one run
+// of a program at a time with the terminal as its console, with the controls that start it
+// again and end its input, and the state that says what the program is doing.
+//
+// The page does not take the focus on load: a learner comes to read the guide as much as to
+// run the program, and a screen reader or a keyboard starts at the top of the page, at the
+// title, not inside a terminal. A click or a tap on the terminal, Tab, or "Ejecutar de nuevo"
+// puts the keyboard in it; Tab, Shift+Tab and Esc take it out again.
+
+import { runPrebuilt } from "../runtime/run-prebuilt.js";
+import { ProgramStopped, ProgramTrap } from "../runtime/wasi.js";
+import { SITE, siteUrl } from "../site-paths.js";
+import { Cancelled, InputQueue, lineDiscipline } from "./line-discipline.js";
+
+// A crash is said as the exercises' checks say it, by the checker, fetched only then.
+const crashWords = (trap) =>
+  import("../check/learner-report.js")
+    .then(({ endingWords }) => endingWords({ trap }))
+    .catch(() => `El programa se detuvo: ${trap}.`);
+
+// Below this the terminal keeps its columns and scrolls sideways inside its box.
+const MIN_COLUMNS = 40;
+
+// Ctrl-D with a hyphen that does not break the line.
+const STATUS = {
+  running: "El programa está en marcha.",
+  waiting:
+    "El programa espera tu respuesta: escribe en la terminal y presiona Enter para enviar la línea. " +
+    "«Fin de la entrada» (Ctrl\u2011D) termina la entrada y «Ejecutar de nuevo» empieza otra vez.",
+};
+
+// What the terminal gets of the keyboard. Tab and Shift+Tab stay with the page, which moves the
+// focus; Esc takes it to the first control (`out`), drawn as focused however the terminal got
+// the focus (a click, for some browsers, would hide it). A key already held down when the
+// terminal took the focus (Enter on "Ejecutar de nuevo") repeats into nothing until it is let go.
+function keyboardRules(terminal, out) {
+  let held = true;
+  terminal.textarea.addEventListener("focus", () => (held = true));
+  out.addEventListener("blur", () => delete out.dataset.focoTeclado);
+  terminal.attachCustomKeyEventHandler((event) => {
+    if (event.key === "Tab") return false;
+    if (event.key === "Escape") {
+      if (event.type === "keydown") {
+        out.dataset.focoTeclado = "";
+        out.focus({ focusVisible: true });
+      }
+      return false;
+    }
+    if (event.type === "keyup") held = false;
+    else if (event.type === "keydown" && !event.repeat) held = false;
+    return !held;
+  });
+}
+
+/**
+ * Opens the terminal in `box` (the page's .consola) and runs the prebuilt program `name` in
+ * it. Resolves to the terminal's interface, which the practice tab is handed:
+ *   run(program): starts `program`, in place of the run before, and from then on "Ejecutar de
+ *     nuevo" starts it; the terminal takes the focus. A program is a function of the console
+ *     { input, write(fd, text), waiting(bool, text?), stopped } that resolves to its exit status;
+ *     waiting(false, text) gives the state's text until the program asks again.
+ */
+export async function openTerminal(box, name) {
+  // The program downloads (asked for by the page's head) and compiles while the terminal's
+  // script loads: the first prompt waits for whichever is slower, not for both in turn.
+  const module = WebAssembly.compileStreaming(fetch(siteUrl(`${SITE.programs}/${name}.wasm`)));
+  module.catch(() => {}); // a failed fetch (the page left before it came) is the first run's to say
+  const [{ Terminal }, { FitAddon }] = await Promise.all([
+    import(siteUrl(`${SITE.vendor}/xterm.mjs`).href),
+    import(siteUrl(`${SITE.vendor}/addon-fit.mjs`).href),
+  ]);
+  const status = box.querySelector(".estado");
+  const again = box.querySelector('[data-accion="reiniciar"]');
+  const end = box.querySelector('[data-accion="fin-entrada"]');
+  const screen = box.querySelector(".terminal");
+
+  Terminal.strings.promptLabel = "Entrada de la terminal: escribe aquí tus respuestas al programa";
+  Terminal.strings.tooMuchOutput = "Hay demasiado texto para leerlo en voz alta: recorre las filas de la terminal.";
+  const terminal = new Terminal({
+    convertEol: true,
+    cursorBlink: true,
+    screenReaderMode: true,
+    fontSize: matchMedia("(max-width: 30rem)").matches ? 13 : 14,
+  });
+  const fit = new FitAddon();
+  terminal.loadAddon(fit);
+  terminal.open(screen);
+  keyboardRules(terminal, again);
+  const resize = () => {
+    const size = fit.proposeDimensions();
+    if (size) terminal.resize(Math.max(size.cols, MIN_COLUMNS), size.rows);
+  };
+  resize();
+  new ResizeObserver(() => requestAnimationFrame(resize)).observe(screen);
+
+  let program = (console_) => module.then((prebuilt) => runPrebuilt(prebuilt, console_));
+
+  // One run at a time: a new one cancels the one before, whose state and output no longer count.
+  let current = null;
+  async function once() {
+    const input = new InputQueue();
+    const me = { input };
+    me.stopped = new Promise((resolve) => (me.stop = resolve));
+    current?.input.cancel();
+    current?.console.stop();
+    current?.stop();
+    current = me;
+    terminal.write("\x1bc"); // a clean screen, after anything the run before left to show
+    const console_ = lineDiscipline(terminal, input);
+    me.console = console_;
+    // The state is shown once the terminal has taken in everything written before it, so what
+    // the state says (the program waits) and what the screen shows belong together.
+    let waits = 0;
+    box.dataset.esperas = "0";
+    const setState = (state, text) =>
+      terminal.write("", () => {
+        if (current !== me) return;
+        if (state === "esperando") box.dataset.esperas = String(++waits);
+        box.dataset.estado = state;
+        if (status.textContent !== text) status.textContent = text;
+      });
+    box.dataset.estado = "ejecutando";
+    status.textContent = STATUS.running;
+    try {
+      const exitStatus = await program({
+        input,
+        stopped: me.stopped,
+        write: (_, text) => current === me && console_.write(text),
+        waiting: (yes, between = STATUS.waiting) => {
+          if (yes && !performance.getEntriesByName("first-prompt").length) {
+            performance.mark("first-prompt");
+          }
+          // Once the program has asked, the text stays what it says between its questions: the
+          // state region is read out when its text changes, the questions are read out already.
+          // A program that stops between its questions (step by step) says what moves it on.
+          setState(yes ? "esperando" : "ejecutando", yes ? STATUS.waiting : between);
+        },
+      });
+      setState("terminado", `El programa terminó con el estado ${exitStatus}.`);
+    } catch (error) {
+      if (error instanceof Cancelled) return;
+      // A crash is said as the exercises' checks say it; any other failure is the page's own.
+      let words = `Algo falló en la página: ${error.message}`;
+      if (error instanceof ProgramTrap) words = await crashWords(error.trap);
+      else if (error instanceof ProgramStopped) words = error.message;
+      setState("terminado", words);
+    } finally {
+      console_.stop();
+      me.ended = true;
+    }
+  }
+
+  again.addEventListener("click", () => {
+    // A run that nothing was typed into yet is already what a new one would be: the second
+    // click of a double click, or another quick one, leaves it as it is.
+    if (!current || current.ended || current.console.used) once();
+    terminal.focus();
+  });
+  end.addEventListener("click", () => current?.console.endInput());
+  again.disabled = false;
+  end.disabled = false;
+  once();
+  return {
+    run(next) {
+      program = next;
+      once();
+      // Started from below (the practice tab, on a phone), the terminal comes into sight.
+      const { top, bottom } = screen.getBoundingClientRect();
+      if (bottom < 0 || top > window.innerHeight) screen.scrollIntoView({ block: "start" });
+      terminal.focus();
+    },
+  };
+}

@@ -1,0 +1,621 @@
+// A small reader of the DWARF 4 debugging information that `clang -g -gdwarf-4` puts in a
+// WebAssembly module's custom sections (.debug_info, .debug_abbrev, .debug_str, .debug_line,
+// .debug_ranges): the line table, and for the learner's own files the functions with their frame
+// bases, scopes and variables, the global and static variables, and the variables' types.
+// Code addresses are offsets in the code section's contents, as in binary.js.
+import { readSigned, readUnsigned, sections } from "./binary.js";
+
+const TAG = {
+  array: 0x01,
+  class: 0x02,
+  enumeration: 0x04,
+  formalParameter: 0x05,
+  lexicalBlock: 0x0b,
+  member: 0x0d,
+  pointer: 0x0f,
+  reference: 0x10,
+  compileUnit: 0x11,
+  structure: 0x13,
+  subroutineType: 0x15,
+  typedef: 0x16,
+  union: 0x17,
+  inheritance: 0x1c,
+  subrange: 0x21,
+  base: 0x24,
+  const: 0x26,
+  enumerator: 0x28,
+  subprogram: 0x2e,
+  variable: 0x34,
+  volatile: 0x35,
+  restrict: 0x37,
+  namespace: 0x39,
+  rvalueReference: 0x42,
+  atomic: 0x47,
+};
+const AT = {
+  location: 0x02,
+  name: 0x03,
+  byteSize: 0x0b,
+  bitSize: 0x0d,
+  stmtList: 0x10,
+  lowPc: 0x11,
+  highPc: 0x12,
+  compDir: 0x1b,
+  constValue: 0x1c,
+  upperBound: 0x2f,
+  abstractOrigin: 0x31,
+  artificial: 0x34,
+  count: 0x37,
+  dataMemberLocation: 0x38,
+  declFile: 0x3a,
+  declLine: 0x3b,
+  declaration: 0x3c,
+  encoding: 0x3e,
+  external: 0x3f,
+  frameBase: 0x40,
+  // A definition's link to its declaration (a method defined outside its class, a static member).
+  declaredBy: 0x47,
+  type: 0x49,
+  ranges: 0x55,
+  dataBitOffset: 0x6b,
+};
+const FORM_ADDR = 0x01;
+
+// What the linker writes as the address of a function it left out (an inline method that more
+// than one file compiled): such a function has no code.
+const TOMBSTONES = new Set([0xffffffff, 0xfffffffe]);
+
+const decoder = new TextDecoder();
+
+class Reader {
+  constructor(bytes, at = 0) {
+    this.bytes = bytes;
+    this.at = at;
+    this.view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+  }
+  u8() {
+    return this.bytes[this.at++];
+  }
+  u16() {
+    this.at += 2;
+    return this.view.getUint16(this.at - 2, true);
+  }
+  u32() {
+    this.at += 4;
+    return this.view.getUint32(this.at - 4, true);
+  }
+  u64() {
+    this.at += 8;
+    return this.view.getBigUint64(this.at - 8, true);
+  }
+  s8() {
+    return this.view.getInt8(this.at++);
+  }
+  // An unsigned LEB128; past 2^53 a BigInt, so that a double's bits in a constant survive.
+  uleb() {
+    const start = this.at;
+    let value;
+    [value, this.at] = readUnsigned(this.bytes, start);
+    if (value <= Number.MAX_SAFE_INTEGER) return value;
+    let big = 0n;
+    for (let i = this.at - 1; i >= start; i--) big = (big << 7n) | BigInt(this.bytes[i] & 0x7f);
+    return big;
+  }
+  sleb() {
+    let value;
+    [value, this.at] = readSigned(this.bytes, this.at);
+    return value;
+  }
+  cstr() {
+    const end = this.bytes.indexOf(0, this.at);
+    const text = decoder.decode(this.bytes.subarray(this.at, end));
+    this.at = end + 1;
+    return text;
+  }
+  block(length) {
+    this.at += length;
+    return this.bytes.subarray(this.at - length, this.at);
+  }
+}
+
+function debugSections(module) {
+  const found = {};
+  for (const s of sections(module)) {
+    if (s.id === 0 && s.name.startsWith(".debug_")) found[s.name] = module.subarray(s.start, s.end);
+  }
+  return found;
+}
+
+function readAbbreviations(bytes, offset) {
+  const r = new Reader(bytes, offset);
+  const table = new Map();
+  for (let code = r.uleb(); code; code = r.uleb()) {
+    const tag = r.uleb();
+    const children = r.u8() === 1;
+    const attributes = [];
+    for (;;) {
+      const name = r.uleb();
+      const form = r.uleb();
+      if (!name && !form) break;
+      attributes.push({ name, form });
+    }
+    table.set(code, { tag, children, attributes });
+  }
+  return table;
+}
+
+// One attribute's value; a reference becomes an absolute .debug_info offset, as { ref }.
+function readForm(r, form, unit, strings) {
+  switch (form) {
+    case 0x01:
+      return r.u32(); // addr: four bytes in wasm32
+    case 0x03:
+      return r.block(r.u16());
+    case 0x04:
+      return r.block(r.u32());
+    case 0x05:
+      return r.u16();
+    case 0x06:
+      return r.u32();
+    case 0x07:
+      return r.u64(); // data8: a BigInt, all 64 bits
+    case 0x08:
+      return r.cstr();
+    case 0x09:
+      return r.block(r.uleb());
+    case 0x0a:
+      return r.block(r.u8());
+    case 0x0b:
+      return r.u8();
+    case 0x0c:
+      return r.u8() !== 0;
+    case 0x0d:
+      return r.sleb();
+    case 0x0e:
+      return strings(r.u32());
+    case 0x0f:
+      return r.uleb();
+    case 0x10:
+      return { ref: r.u32() };
+    case 0x11:
+      return { ref: unit + r.u8() };
+    case 0x12:
+      return { ref: unit + r.u16() };
+    case 0x13:
+      return { ref: unit + r.u32() };
+    case 0x14:
+      return { ref: unit + Number(r.u64()) };
+    case 0x15:
+      return { ref: unit + r.uleb() };
+    case 0x16:
+      return readForm(r, r.uleb(), unit, strings); // indirect
+    case 0x17:
+      return r.u32(); // sec_offset
+    case 0x18:
+      return r.block(r.uleb()); // exprloc
+    case 0x19:
+      return true; // flag_present
+    case 0x20:
+      return r.u64(); // ref_sig8
+    default:
+      throw new Error(`DWARF form 0x${form.toString(16)} is not read: compile with -gdwarf-4`);
+  }
+}
+
+/** Every entry of .debug_info: a tree per compile unit, and a map from offset to entry. */
+function readInfo(debug) {
+  const info = debug[".debug_info"];
+  const str = debug[".debug_str"];
+  const cache = new Map();
+  const strings = (offset) => {
+    let text = cache.get(offset);
+    if (text === undefined) {
+      text = decoder.decode(str.subarray(offset, str.indexOf(0, offset)));
+      cache.set(offset, text);
+    }
+    return text;
+  };
+  const byOffset = new Map();
+  const units = [];
+  const r = new Reader(info);
+  while (r.at < info.length) {
+    const unit = r.at;
+    const end = r.at + 4 + r.u32();
+    const version = r.u16();
+    if (version !== 4) throw new Error(`DWARF version ${version}: compile with -gdwarf-4`);
+    const abbreviations = readAbbreviations(debug[".debug_abbrev"], r.u32());
+    r.u8(); // the address size: 4 in wasm32
+    const open = [];
+    while (r.at < end) {
+      const offset = r.at;
+      const code = r.uleb();
+      if (!code) {
+        open.pop();
+        continue;
+      }
+      const abbreviation = abbreviations.get(code);
+      const entry = { offset, tag: abbreviation.tag, at: {}, children: [], parent: open[open.length - 1] ?? null };
+      for (const { name, form } of abbreviation.attributes) {
+        const value = readForm(r, form, unit, strings);
+        // A high_pc of a constant form is a length from low_pc; of form addr, an address.
+        entry.at[name] = name === AT.highPc && form !== FORM_ADDR ? { length: value } : value;
+      }
+      byOffset.set(offset, entry);
+      if (entry.parent) entry.parent.children.push(entry);
+      else units.push(entry);
+      if (abbreviation.children) open.push(entry);
+    }
+    r.at = end;
+  }
+  return { units, byOffset };
+}
+
+// "/./motocicleta.h" and "/a/../b.h" as "/motocicleta.h" and "/b.h".
+function normalize(path) {
+  const parts = [];
+  for (const part of path.split("/")) {
+    if (part === "..") parts.pop();
+    else if (part && part !== ".") parts.push(part);
+  }
+  return `/${parts.join("/")}`;
+}
+
+/** One unit's line program: { files, rows }, rows { address, file, line, column, isStmt, prologueEnd, endSequence }. */
+function readLines(bytes, offset, compDir) {
+  const r = new Reader(bytes, offset);
+  const end = r.at + 4 + r.u32();
+  const version = r.u16();
+  if (version !== 4) throw new Error(`line table version ${version}: compile with -gdwarf-4`);
+  const headerLength = r.u32();
+  const programStart = r.at + headerLength;
+  const minimumLength = r.u8();
+  r.u8(); // maximum operations per instruction
+  const defaultIsStmt = r.u8() !== 0;
+  const lineBase = r.s8();
+  const lineRange = r.u8();
+  const opcodeBase = r.u8();
+  const operands = [0];
+  for (let i = 1; i < opcodeBase; i++) operands.push(r.u8());
+  const folders = [compDir];
+  for (let folder = r.cstr(); folder; folder = r.cstr()) folders.push(folder);
+  const files = [null];
+  for (let file = r.cstr(); file; file = r.cstr()) {
+    const folder = folders[r.uleb()];
+    r.uleb(); // modification time
+    r.uleb(); // length
+    const inFolder = folder.startsWith("/") ? folder : `${compDir}/${folder}`;
+    files.push(normalize(file.startsWith("/") ? file : `${inFolder}/${file}`));
+  }
+  r.at = programStart;
+  const rows = [];
+  let state;
+  const reset = () => {
+    state = { address: 0, file: 1, line: 1, column: 0, isStmt: defaultIsStmt, prologueEnd: false, endSequence: false };
+  };
+  const emit = () => {
+    rows.push({ ...state, file: files[state.file] ?? null });
+    state.prologueEnd = false;
+  };
+  reset();
+  while (r.at < end) {
+    const op = r.u8();
+    if (op >= opcodeBase) {
+      const adjusted = op - opcodeBase;
+      state.address += Math.floor(adjusted / lineRange) * minimumLength;
+      state.line += lineBase + (adjusted % lineRange);
+      emit();
+    } else if (op === 0) {
+      const length = r.uleb();
+      const next = r.at + length;
+      const extended = r.u8();
+      if (extended === 1) {
+        state.endSequence = true;
+        emit();
+        reset();
+      } else if (extended === 2) {
+        state.address = r.u32();
+      }
+      r.at = next;
+    } else if (op === 1) emit();
+    else if (op === 2) state.address += r.uleb() * minimumLength;
+    else if (op === 3) state.line += r.sleb();
+    else if (op === 4) state.file = r.uleb();
+    else if (op === 5) state.column = r.uleb();
+    else if (op === 6) state.isStmt = !state.isStmt;
+    else if (op === 8) state.address += Math.floor((255 - opcodeBase) / lineRange) * minimumLength;
+    else if (op === 9) state.address += r.u16();
+    else if (op === 10) state.prologueEnd = true;
+    else for (let i = 0; i < operands[op]; i++) r.uleb(); // basic_block, epilogue_begin, isa, unknown ones
+  }
+  return { files, rows };
+}
+
+function readRanges(bytes, offset, base) {
+  const r = new Reader(bytes, offset);
+  const list = [];
+  for (;;) {
+    const begin = r.u32();
+    const end = r.u32();
+    if (!begin && !end) return list;
+    if (begin === 0xffffffff) base = end;
+    else list.push([base + begin, base + end]);
+  }
+}
+
+/** A location expression: { fbreg }, { addr }, { local }, { global }, { operand }, { unknown }, or null. */
+function readLocation(bytes) {
+  if (!(bytes instanceof Uint8Array) || !bytes.length) return null;
+  const r = new Reader(bytes);
+  const op = r.u8();
+  if (op === 0x91) return { fbreg: r.sleb() };
+  if (op === 0x03) return { addr: r.u32() };
+  if (op === 0xed) {
+    // DW_OP_WASM_location: a kind (local, global, operand stack, global as a fixed u32) and an index.
+    const kind = r.uleb();
+    const index = kind === 3 ? r.u32() : r.uleb();
+    if (kind === 0) return { local: index };
+    if (kind === 1 || kind === 3) return { global: index };
+    return { operand: index };
+  }
+  return { unknown: op };
+}
+
+// A class without a name is a lambda's closure when it has an operator().
+function recordLabel(entry) {
+  if (entry.at[AT.name] !== undefined) return entry.at[AT.name];
+  const call = entry.children.some((c) => c.tag === TAG.subprogram && c.at[AT.name] === "operator()");
+  return call ? "lambda" : "(anónimo)";
+}
+
+const RECORDS = new Set([TAG.class, TAG.structure, TAG.union]);
+
+// A class template's name as code writes it, without the library's inner namespace and the
+// arguments left to their defaults: "vector<int, std::__2::allocator<int> >" as "vector<int>".
+function plainName(name) {
+  const open = name.indexOf("<");
+  if (open < 0 || !name.endsWith(">")) return name.replace(/std::__\d+::/g, "std::");
+  const args = [];
+  let depth = 0;
+  let start = open + 1;
+  for (let i = start; i < name.length - 1; i++) {
+    if (name[i] === "<") depth++;
+    else if (name[i] === ">") depth--;
+    else if (name[i] === "," && !depth) {
+      args.push(name.slice(start, i).trim());
+      start = i + 1;
+    }
+  }
+  args.push(name.slice(start, -1).trim());
+  const kept = args.map(plainName).filter((a) => !/^std::(allocator|char_traits|less|equal_to|hash)</.test(a));
+  const plain = `${name.slice(0, open).replace(/std::__\d+::/g, "std::")}<${kept.join(", ")}>`;
+  return /^(std::)?basic_string<char>$/.test(plain) ? "std::string" : plain;
+}
+
+/**
+ * Reads a module's DWARF. `isLearnerFile(path)` tells the program's own files (paths such as
+ * "/filsum.cpp") from the library's. Returns { functions, globals, rows, types }:
+ *   functions: the learner's functions that have code, [{ name, file, line, low, high,
+ *     frameBase, vars, blocks, statics }], where frameBase is { local } or { global }, vars and
+ *     blocks ({ ranges, vars, blocks }) the function's scopes, statics its static locals;
+ *   a variable: { name, type, location, line, param, artificial }, location { fbreg }, { addr }
+ *     or { constValue }, type the offset of its type's entry (see describeType);
+ *   globals: the variables of namespace scope and the classes' static members, named as code
+ *     names them from outside ("tienda::ventas");
+ *   rows: the line table rows of the learner's files, by address;
+ *   types: every entry by offset, for describeType.
+ */
+export function readDwarf(module, isLearnerFile) {
+  const debug = debugSections(module);
+  if (!debug[".debug_info"]) throw new Error("the module has no DWARF: compile with -g");
+  const { units, byOffset } = readInfo(debug);
+  const follow = (entry, name) => byOffset.get(entry.at[name]?.ref);
+  // The entry that declares this one (a method defined outside its class, a static member).
+  const declarationOf = (entry) => follow(entry, AT.declaredBy) ?? follow(entry, AT.abstractOrigin) ?? entry;
+  const nameOf = (entry) =>
+    entry.at[AT.name] ?? (declarationOf(entry) !== entry ? nameOf(declarationOf(entry)) : undefined);
+  const qualified = (entry) => {
+    const parts = [nameOf(entry)];
+    for (let p = declarationOf(entry).parent; p && p.tag !== TAG.compileUnit; p = p.parent) {
+      if (p.tag === TAG.namespace) parts.unshift(p.at[AT.name] ?? "(anónimo)");
+      else if (RECORDS.has(p.tag)) parts.unshift(recordLabel(p));
+    }
+    // A lambda's body is its closure's operator(): the learner wrote no such name.
+    if (parts.length > 1 && parts[parts.length - 1] === "operator()" && parts[parts.length - 2] === "lambda") {
+      parts.splice(-2, 2, "lambda");
+    }
+    return parts.join("::");
+  };
+
+  const functions = [];
+  const globals = [];
+  const rows = [];
+  const seen = new Set();
+  for (const unit of units) {
+    const compDir = unit.at[AT.compDir] ?? "/";
+    const lines =
+      unit.at[AT.stmtList] !== undefined
+        ? readLines(debug[".debug_line"], unit.at[AT.stmtList], compDir)
+        : { files: [], rows: [] };
+    const fileOf = (entry) => lines.files[declarationOf(entry).at[AT.declFile]] ?? null;
+    const unitBase = unit.at[AT.lowPc] ?? 0;
+    const rangesOf = (entry) => {
+      const low = entry.at[AT.lowPc];
+      if (low !== undefined) {
+        const high = entry.at[AT.highPc];
+        return [[low, typeof high === "object" ? low + high.length : high]];
+      }
+      if (entry.at[AT.ranges] !== undefined) return readRanges(debug[".debug_ranges"], entry.at[AT.ranges], unitBase);
+      return [];
+    };
+    const variable = (entry) => {
+      const constant = entry.at[AT.constValue] ?? declarationOf(entry).at[AT.constValue];
+      return {
+        name: nameOf(entry),
+        type: entry.at[AT.type]?.ref ?? declarationOf(entry).at[AT.type]?.ref,
+        location: readLocation(entry.at[AT.location]) ?? (constant !== undefined ? { constValue: constant } : null),
+        line: declarationOf(entry).at[AT.declLine] ?? 0,
+        param: entry.tag === TAG.formalParameter,
+        artificial: Boolean(entry.at[AT.artificial]),
+      };
+    };
+    const scope = (entry, statics) => {
+      const found = { ranges: rangesOf(entry), vars: [], blocks: [] };
+      for (const child of entry.children) {
+        if (child.tag === TAG.variable || child.tag === TAG.formalParameter) {
+          const v = variable(child);
+          if (v.location?.addr !== undefined) statics.push(v);
+          else found.vars.push(v);
+        } else if (child.tag === TAG.lexicalBlock) {
+          found.blocks.push(scope(child, statics));
+        }
+      }
+      return found;
+    };
+    const visit = (entry, library) => {
+      for (const child of entry.children) {
+        if (child.tag === TAG.namespace) {
+          visit(child, library || /^(std|__)/.test(child.at[AT.name] ?? ""));
+        } else if (library) {
+        } else if (child.tag === TAG.subprogram && child.at[AT.lowPc] !== undefined) {
+          const file = fileOf(child);
+          const [[low, high]] = rangesOf(child);
+          if (!file || !isLearnerFile(file) || TOMBSTONES.has(low) || seen.has(low)) continue;
+          seen.add(low);
+          const statics = [];
+          const body = scope(child, statics);
+          const frameBase = readLocation(child.at[AT.frameBase]);
+          const line = declarationOf(child).at[AT.declLine] ?? 0;
+          functions.push({ name: qualified(child), file, line, low, high, frameBase, ...body, statics });
+        } else if (child.tag === TAG.variable && nameOf(child)) {
+          const file = fileOf(child);
+          // A static member's declaration inside its class has no storage: its definition does.
+          if (file && isLearnerFile(file) && !child.at[AT.declaration]) {
+            globals.push({ ...variable(child), name: qualified(child) });
+          }
+        }
+      }
+    };
+    visit(unit, false);
+    for (const row of lines.rows) if (row.file && isLearnerFile(row.file)) rows.push(row);
+  }
+  rows.sort((a, b) => a.address - b.address);
+  return { functions, globals, rows, types: byOffset };
+}
+
+const ENCODINGS = {
+  1: "address",
+  2: "bool",
+  4: "float",
+  5: "signed",
+  6: "char",
+  7: "unsigned",
+  8: "uchar",
+  16: "utf",
+};
+
+/**
+ * What the type at `offset` is, for reading and showing values; descriptions are kept in
+ * `cache`, so that a type that refers to itself (a list's node) is one object:
+ *   { kind: "base", name, size, encoding }     encoding: signed, unsigned, char, uchar, bool, float, utf
+ *   { kind: "enum", name, size, values }       values: Map from number to name
+ *   { kind: "pointer" | "reference", name, size, target }
+ *   { kind: "array", name, size, element, count }
+ *   { kind: "record", name, recordName, size, bases: [{ type, offset }], fields: [{ name, type,
+ *     offset, bitSize?, bitOffset?, hidden? }], incomplete }
+ *   { kind: "other", name, size }              void, a function, anything else
+ */
+export function describeType(types, offset, cache = new Map()) {
+  if (offset === undefined) return { kind: "other", name: "void", size: 0 };
+  if (cache.has(offset)) return cache.get(offset);
+  const entry = types.get(offset);
+  const d = { kind: "other", name: "?", size: entry.at[AT.byteSize] ?? 0 };
+  cache.set(offset, d);
+  const inner = () => describeType(types, entry.at[AT.type]?.ref, cache);
+  switch (entry.tag) {
+    case TAG.base:
+      Object.assign(d, { kind: "base", name: entry.at[AT.name], encoding: ENCODINGS[entry.at[AT.encoding]] ?? "?" });
+      break;
+    case TAG.typedef:
+    case TAG.const:
+    case TAG.volatile:
+    case TAG.restrict:
+    case TAG.atomic: {
+      const t = inner();
+      const prefix = entry.tag === TAG.const ? "const " : entry.tag === TAG.volatile ? "volatile " : "";
+      Object.assign(d, t, { name: entry.tag === TAG.typedef ? entry.at[AT.name] : prefix + t.name });
+      break;
+    }
+    case TAG.pointer:
+    case TAG.reference:
+    case TAG.rvalueReference: {
+      const target = inner();
+      const mark = entry.tag === TAG.pointer ? "*" : entry.tag === TAG.reference ? "&" : "&&";
+      // A pointer to int[10] is written int (*)[10].
+      const name = target.kind === "array" ? target.name.replace("[", `(${mark})[`) : `${target.name} ${mark}`;
+      Object.assign(d, { kind: entry.tag === TAG.pointer ? "pointer" : "reference", name, size: d.size || 4, target });
+      break;
+    }
+    case TAG.array: {
+      const element = inner();
+      const counts = entry.children
+        .filter((c) => c.tag === TAG.subrange)
+        .map((c) => c.at[AT.count] ?? (c.at[AT.upperBound] !== undefined ? c.at[AT.upperBound] + 1 : 0));
+      // int[10][10] is one entry with two subranges: here an array of arrays.
+      let t = element;
+      for (let i = counts.length - 1; i >= 0; i--) {
+        const base = t.kind === "array" ? t.name.replace(/\[.*$/, "") : t.name;
+        const name = `${base}${counts
+          .slice(i)
+          .map((n) => `[${n}]`)
+          .join("")}`;
+        t = { kind: "array", name, size: counts[i] * t.size, element: t, count: counts[i] };
+      }
+      Object.assign(d, t);
+      break;
+    }
+    case TAG.enumeration: {
+      const values = new Map();
+      for (const c of entry.children) {
+        if (c.tag === TAG.enumerator) values.set(Number(c.at[AT.constValue]), c.at[AT.name]);
+      }
+      Object.assign(d, { kind: "enum", name: entry.at[AT.name] ?? "enum", values, size: d.size || 4 });
+      break;
+    }
+    case TAG.class:
+    case TAG.structure:
+    case TAG.union: {
+      const label = recordLabel(entry);
+      Object.assign(d, { kind: "record", name: plainName(label), bases: [], fields: [] });
+      d.recordName = label; // as the library names it, kept through typedefs
+      d.incomplete = Boolean(entry.at[AT.declaration]);
+      for (const c of entry.children) {
+        if (c.tag === TAG.inheritance) {
+          const type = describeType(types, c.at[AT.type]?.ref, cache);
+          d.bases.push({ type, offset: c.at[AT.dataMemberLocation] ?? 0 });
+        } else if (c.tag === TAG.member && !c.at[AT.declaration] && !c.at[AT.external]) {
+          const location = c.at[AT.dataMemberLocation];
+          const field = {
+            name: c.at[AT.name] ?? "",
+            type: describeType(types, c.at[AT.type]?.ref, cache),
+            offset: typeof location === "number" ? location : 0,
+          };
+          // A bit-field: its bits, counted from the start of the record.
+          if (c.at[AT.bitSize] !== undefined) {
+            const bitOffset = c.at[AT.dataBitOffset] ?? 0;
+            Object.assign(field, { bitSize: c.at[AT.bitSize], bitOffset, offset: Math.floor(bitOffset / 8) });
+          }
+          // The pointer to the virtual table is the compiler's, not the learner's.
+          if (c.at[AT.artificial] || field.name.startsWith("_vptr")) field.hidden = true;
+          d.fields.push(field);
+        }
+      }
+      break;
+    }
+    case TAG.subroutineType:
+      Object.assign(d, { name: "función", size: 4 });
+      break;
+    default:
+      d.name = entry.at[AT.name] ?? "?";
+  }
+  return d;
+}

@@ -1,0 +1,115 @@
+// The page's compiler, in Node: the three programs compiled with it answer the dialogue table
+// as the native build does (LLVM's C++ library reads some numbers otherwise, as the table says),
+// every exercise's solution compiled with it passes the exercise's checks, and the unchanged
+// program fails them with the learner's report.
+//
+//     node web/tests/compiler-test.mjs --root ROOT --site SITE --dialogues DIALOGUES.json
+//
+// SITE is the built site, whose compilador/ folder the page fetches, with the warnings of the
+// build (warnings.json), and whose ejercicios/ has the exercises and the checker compiled to
+// WebAssembly; DIALOGUES.json is what `tests/run_dialogue.py --export` writes.
+
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { test } from "node:test";
+import { pathToFileURL } from "node:url";
+import { parseArgs } from "node:util";
+import { check, checkStructure } from "../../src/check/check-exercise.js";
+import { failedBuildReport, reporter } from "../../src/check/learner-report.js";
+import { compile, compileOne, EVERY_HEADER, options, STRUCTURE_OPTIONS } from "../../src/compile/compile.js";
+import { runCase } from "../../src/runtime/run-case.js";
+import { SITE, WARNINGS_FILE } from "../../src/site-paths.js";
+
+const { values } = parseArgs({
+  options: {
+    root: { type: "string" },
+    site: { type: "string" },
+    dialogues: { type: "string" },
+  },
+});
+const { runClang } = await import(pathToFileURL(join(values.site, SITE.compiler, "bundle.js")));
+const dialogues = JSON.parse(readFileSync(values.dialogues, "utf8"));
+const flags = options(JSON.parse(readFileSync(join(values.site, SITE.compiler, WARNINGS_FILE), "utf8")).clang);
+const exercisesOf = (program) => JSON.parse(readFileSync(join(values.site, SITE.exercises, `${program}.json`), "utf8"));
+const checker = new WebAssembly.Module(readFileSync(join(values.site, SITE.exercises, "comprobador.wasm")));
+const report = reporter(checker);
+
+/** A program's source files, as the page's editor holds them. */
+function sources(folder) {
+  const files = {};
+  for (const name of readdirSync(folder)) {
+    if (/\.(cpp|h)$/.test(name)) files[name] = readFileSync(join(folder, name), "utf8");
+  }
+  return files;
+}
+
+async function build(files) {
+  const { wasm, output } = await compile(runClang, files, flags);
+  assert.ok(wasm, `the program does not build:\n${output}`);
+  return new WebAssembly.Module(wasm);
+}
+
+const run = (module) => async (stdin) => runCase(module, stdin);
+
+/** The exercise's check of the program in `folder`, structure test included, as the page makes it. */
+async function checkFolder(exercise, reads, folder, module) {
+  const structure = () =>
+    checkStructure(exercise, sources(folder), {
+      source: async (name) => readFileSync(join(values.site, SITE.exercises, "estructura", name), "utf8"),
+      build: (files, only) => compileOne(runClang, files, only, STRUCTURE_OPTIONS),
+      run: async (wasm) => runCase(new WebAssembly.Module(wasm), ""),
+      failedBuild: async (title, output) => failedBuildReport(checker, title, output),
+    });
+  return check(exercise, reads, run(module), report, structure);
+}
+
+test("every C++17 standard header builds with the site's cut-down resources", async () => {
+  await build({ "todos.cpp": EVERY_HEADER });
+});
+const built = {};
+
+for (const [program, cases] of Object.entries(dialogues)) {
+  test(`${program} compiled in the page answers its dialogue table`, async () => {
+    built[program] = await build(sources(join(values.root, program)));
+    for (const testCase of cases) {
+      const outcome = runCase(built[program], testCase.stdin);
+      const expected = testCase.libcxx_stdout ?? testCase.stdout;
+      assert.deepEqual(
+        { stdout: outcome.stdout, stderr: outcome.stderr, status: outcome.status, trap: outcome.trap },
+        { stdout: expected, stderr: "", status: 0, trap: null },
+        `${program}: ${testCase.name}`,
+      );
+    }
+  });
+}
+
+for (const program of Object.keys(dialogues)) {
+  const { reads, exercises } = exercisesOf(program);
+  for (const exercise of exercises) {
+    test(`${exercise.name}: the solution compiled in the page passes, the program as it is fails`, async () => {
+      const folder = join(values.root, program);
+      const unchanged = await checkFolder(exercise, reads, folder, built[program]);
+      assert.ok(unchanged.passed < unchanged.results.length, "the checks pass on the program as it is");
+      const failed = unchanged.results.find((result) => !result.ok);
+      assert.match(failed.report[0], /^No pasa: /);
+
+      // The solution applied as a learner would apply it, to a copy of the program.
+      const scratch = mkdtempSync(join(tmpdir(), "solucion-"));
+      try {
+        cpSync(folder, join(scratch, program), { recursive: true });
+        const patch = join(folder, "soluciones", `${exercise.name}.patch`);
+        execFileSync("git", ["apply", patch], { cwd: scratch });
+        const solvedFolder = join(scratch, program);
+        const solved = await checkFolder(exercise, reads, solvedFolder, await build(sources(solvedFolder)));
+        const failures = solved.results.filter((result) => !result.ok).map((result) => result.report.join("\n"));
+        assert.deepEqual(failures, []);
+        assert.equal(solved.results.length, exercise.cases.length + (exercise.structure ? 1 : 0));
+      } finally {
+        rmSync(scratch, { recursive: true, force: true });
+      }
+    });
+  }
+}

@@ -1,0 +1,142 @@
+// Prints the figures of the built site: the size of each program's .wasm, raw and compressed
+// with gzip, the whole site compressed, and, in each browser engine, the time from opening a
+// program's page to its first prompt and how much the page's layout shifted meanwhile (the
+// median of several openings, each with an empty cache). WebKit needs an X display: run the
+// benchmark under `xvfb-run -a`, or it is left out and said so.
+//
+//   node bench.mjs --site DIR [--runs N] [--engines chromium,firefox,webkit]
+//
+// A benchmark, not a test: it prints figures and checks nothing.
+import { readdirSync, readFileSync, statSync } from "node:fs";
+import { join, relative } from "node:path";
+import { parseArgs } from "node:util";
+import { gzipSync } from "node:zlib";
+import { SITE } from "../src/site-paths.js";
+import { launchPage } from "../tests/support/browser-page.mjs";
+import { launchChromium, serveSite } from "../tests/support/site-browser.mjs";
+
+const { values } = parseArgs({
+  options: {
+    site: { type: "string" },
+    runs: { type: "string", default: "7" },
+    engines: { type: "string", default: "chromium,firefox,webkit" },
+  },
+});
+const site = values.site;
+const kb = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
+const gzipped = (file) => gzipSync(readFileSync(file), { level: 9 }).length;
+
+function files(folder) {
+  return readdirSync(folder).flatMap((name) => {
+    const path = join(folder, name);
+    return statSync(path).isDirectory() ? files(path) : [path];
+  });
+}
+
+const programs = readdirSync(join(site, SITE.programs)).map((file) => file.replace(/\.wasm$/, ""));
+console.log("| file | raw | gzip |\n|---|---|---|");
+for (const name of programs) {
+  const wasm = join(site, SITE.programs, `${name}.wasm`);
+  console.log(`| ${SITE.programs}/${name}.wasm | ${kb(statSync(wasm).size)} | ${kb(gzipped(wasm))} |`);
+}
+// The page's compiler is fetched only when a learner first compiles: it is counted apart.
+const compiler = join(site, SITE.compiler);
+const all = files(site).filter((file) => !file.startsWith(compiler));
+const sizes = (list) => [
+  kb(list.reduce((sum, file) => sum + statSync(file).size, 0)),
+  kb(list.reduce((sum, file) => sum + gzipped(file), 0)),
+];
+console.log(`| the site but compilador/ (${all.length} files, each gzipped) | ${sizes(all).join(" | ")} |`);
+const compilerFiles = files(compiler);
+console.log(`| compilador/ (${compilerFiles.length} files, each gzipped) | ${sizes(compilerFiles).join(" | ")} |`);
+const biggest = all.sort((a, b) => gzipped(b) - gzipped(a)).slice(0, 3);
+console.log(`\nlargest compressed: ${biggest.map((f) => `${relative(site, f)} ${kb(gzipped(f))}`).join(", ")}`);
+
+// The time from the page's start to its first prompt (the page's own mark), and how much its
+// layout shifted meanwhile, where the engine measures that (Chromium's Layout Instability API).
+const firstPrompt = () => performance.getEntriesByName("first-prompt")[0]?.startTime;
+const layoutShift = () =>
+  PerformanceObserver.supportedEntryTypes.includes("layout-shift")
+    ? new Promise((done) => {
+        let sum = 0;
+        new PerformanceObserver((list) => {
+          for (const shift of list.getEntries()) if (!shift.hadRecentInput) sum += shift.value;
+        }).observe({ type: "layout-shift", buffered: true });
+        setTimeout(() => done(sum), 100);
+      })
+    : null;
+
+// One opening of a program's page with an empty cache: { ms, shift }.
+async function opening(open, name) {
+  const page = await open();
+  try {
+    await page.goto(`${name}.html`);
+    await page.waitForFunction(firstPrompt, undefined, { timeout: 30000 });
+    return { ms: await page.evaluate(firstPrompt), shift: await page.evaluate(layoutShift) };
+  } finally {
+    await page.close();
+  }
+}
+
+// Chromium: one browser, each opening in a new context of its own, so with an empty cache. One
+// opening first, not counted: the browser's own start-up is no part of any page's figure.
+async function chromiumOpener(origin) {
+  const browser = await launchChromium();
+  const warmUp = await browser.newContext();
+  await (await warmUp.newPage()).goto(`${origin}/index.html`);
+  await warmUp.close();
+  const open = async () => {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    return {
+      goto: (path) => page.goto(`${origin}/${path}`),
+      waitForFunction: (fn, arg, { timeout }) => page.waitForFunction(fn, arg, { timeout }),
+      evaluate: (fn, arg) => page.evaluate(fn, arg),
+      close: () => context.close(),
+    };
+  };
+  return { open, close: () => browser.close() };
+}
+
+// Firefox and WebKit, through the page tests' drivers (tests/browser-page.mjs): a new browser
+// with an empty profile for each opening, which first opens an address of the site that is no
+// page, so that the browser's start-up is not counted and nothing of the site is cached.
+function engineOpener(engine, origin) {
+  const open = async () => {
+    const page = await launchPage(engine, origin);
+    await page.goto("sin-pagina.html");
+    return page;
+  };
+  return { open, close: () => {} };
+}
+
+const served = await serveSite(site);
+const median = (list) => [...list].sort((a, b) => a - b)[list.length >> 1];
+for (const engine of values.engines.split(",")) {
+  if (engine === "webkit" && !process.env.DISPLAY) {
+    console.log("\nwebkit: left out, MiniBrowser needs an X display (run under xvfb-run -a)");
+    continue;
+  }
+  const opener = engine === "chromium" ? await chromiumOpener(served.origin) : engineOpener(engine, served.origin);
+  // The programs take turns, so that a machine busier for a while weighs on each alike.
+  const times = Object.fromEntries(programs.map((name) => [name, []]));
+  const shifts = Object.fromEntries(programs.map((name) => [name, []]));
+  for (let run = 0; run < Number(values.runs); run++) {
+    for (const name of programs) {
+      const { ms, shift } = await opening(opener.open, name);
+      times[name].push(ms);
+      if (shift !== null) shifts[name].push(shift);
+    }
+  }
+  await opener.close();
+  console.log(
+    `\n| ${engine}: program | first prompt after opening the page (median of ${values.runs}; range) | layout shift |`,
+  );
+  console.log("|---|---|---|");
+  for (const name of programs) {
+    const range = `${Math.round(Math.min(...times[name]))}–${Math.round(Math.max(...times[name]))}`;
+    const shift = shifts[name].length ? median(shifts[name]).toFixed(3) : "not measured by this engine";
+    console.log(`| ${name} | ${Math.round(median(times[name]))} ms (${range}) | ${shift} |`);
+  }
+}
+served.stop();
