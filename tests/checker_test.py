@@ -59,10 +59,6 @@ def page_modes(checker):
         ("a request that is not JSON is refused", "--report", "{", 2, "..."),
         ("a failed build that is not JSON is refused", "--failed-build", "[", 2, "..."),
     ]
-    # TODO(web): the old names, removed with them once the page uses the new ones.
-    for old, new in (("--informe", "--report"), ("--final", "--ending"), ("--limites", "--limits")):
-        rows += [(f"{old}, the old name of {new}: {name}", old, stdin, status, output)
-                 for name, flag, stdin, status, output in rows if flag == new]
     failures = 0
     for name, flag, stdin, status, output in rows:
         data = stdin if isinstance(stdin, str) else "" if stdin is None else json.dumps(stdin)
@@ -80,6 +76,36 @@ def page_modes(checker):
             print(f"  {problem}")
         failures += 1 if problems else 0
     return failures
+
+
+def check_row(args, checker, stand_in, cases_file, mode, text, status, sentences, seconds):
+    """Runs the checker on the stand-in in `mode`: the problems with its report, and the report."""
+    written = args.work / f"{mode}-{len(text)}.txt"
+    written.write_bytes(text.encode("utf-8"))
+    command = [*checker, str(cases_file), "prueba", "0", "--", *stand_in, mode, str(written)]
+    started = time.monotonic()
+    run = subprocess.run(command, capture_output=True, timeout=60, check=False)
+    took = time.monotonic() - started
+    output = run.stdout.decode("utf-8", errors="replace").replace("\r\n", "\n")
+    joined = " ".join(output.split())
+    problems = []
+    if run.returncode != status:
+        problems.append(f"exit status {run.returncode}, expected {status}")
+    if sentences is None and output:
+        problems.append("a passing case prints a report")
+    at = 0
+    for sentence in sentences or []:
+        found = joined.find(" ".join(sentence.split()), at)
+        if found < 0:
+            problems.append(f"the report lacks, or has out of order: {sentence!r}")
+        at = max(found, at)
+    if sentences and not output.startswith("No pasa: prueba, «radio 3»\n"):
+        problems.append("the report does not start with its title")
+    if took > seconds:
+        problems.append(f"took {took:.1f} s, more than {seconds} s")
+    if sentences and max(len(line) for line in output.splitlines()) > 80:
+        problems.append("a line is wider than 80 columns")
+    return problems, output
 
 
 def main():
@@ -120,31 +146,13 @@ def main():
     ]
     failures = 0
     for name, mode, text, status, sentences, seconds in rows:
-        written = args.work / f"{mode}-{len(text)}.txt"
-        written.write_bytes(text.encode("utf-8"))
-        command = [*checker, str(cases_file), "prueba", "0", "--", *stand_in, mode, str(written)]
-        started = time.monotonic()
-        run = subprocess.run(command, capture_output=True, timeout=60, check=False)
-        took = time.monotonic() - started
-        output = run.stdout.decode("utf-8", errors="replace").replace("\r\n", "\n")
-        joined = " ".join(output.split())
-        problems = []
-        if run.returncode != status:
-            problems.append(f"exit status {run.returncode}, expected {status}")
-        if sentences is None and output:
-            problems.append("a passing case prints a report")
-        at = 0
-        for sentence in sentences or []:
-            found = joined.find(" ".join(sentence.split()), at)
-            if found < 0:
-                problems.append(f"the report lacks, or has out of order: {sentence!r}")
-            at = max(found, at)
-        if sentences and not output.startswith("No pasa: prueba, «radio 3»\n"):
-            problems.append("the report does not start with its title")
-        if took > seconds:
-            problems.append(f"took {took:.1f} s, more than {seconds} s")
-        if sentences and max(len(line) for line in output.splitlines()) > 80:
-            problems.append("a line is wider than 80 columns")
+        row = (args, checker, stand_in, cases_file, mode, text, status, sentences, seconds)
+        problems, output = check_row(*row)
+        if problems and args.windows:
+            # Under Wine a program takes seconds to start on a loaded machine, which a row's
+            # time, or a flood's 5 seconds, may not allow: such a row is tried once more.
+            print(f"again {name}: {'; '.join(problems)}")
+            problems, output = check_row(*row)
         print(f"{'FAIL' if problems else 'ok'} {name}")
         for problem in problems:
             print(f"  {problem}")

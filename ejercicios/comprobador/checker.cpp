@@ -303,23 +303,6 @@ std::vector<std::string> utf8_arguments(int argc, char **argv) {
     return std::vector<std::string>(argv + 1, argv + argc);
 }
 
-// A mode's flag under its current name.
-std::string new_name(const std::string &flag) {
-    // TODO(web): old name, removed once the page uses the new one
-    if (flag == "--informe") {
-        return "--report";
-    }
-    // TODO(web): old name, removed once the page uses the new one
-    if (flag == "--final") {
-        return "--ending";
-    }
-    // TODO(web): old name, removed once the page uses the new one
-    if (flag == "--limites") {
-        return "--limits";
-    }
-    return flag;
-}
-
 } // namespace
 
 int build(const std::vector<std::string> &command) {
@@ -335,10 +318,14 @@ int build(const std::vector<std::string> &command) {
 
 int main(int argc, char **argv) {
     const std::vector<std::string> arguments = utf8_arguments(argc, argv);
-    if (arguments.size() > 2 && arguments[0] == "--build" && arguments[1] == "--") {
+    // --compilar is --build's old name, which a learner's build folder configured before the
+    // rename still asks for once: CTest reads its tests before the build that configures anew.
+    const bool builds =
+        arguments.size() > 2 && (arguments[0] == "--build" || arguments[0] == "--compilar");
+    if (builds && arguments[1] == "--") {
         return build(std::vector<std::string>(arguments.begin() + 2, arguments.end()));
     }
-    const std::string mode = arguments.size() == 1 ? new_name(arguments[0]) : "";
+    const std::string mode = arguments.size() == 1 ? arguments[0] : "";
     if (mode == "--report") {
         return words_request();
     }

@@ -10,17 +10,7 @@
 
 // The report's heading, from the checker. A relative include, so that a structure test still
 // compiles on its own, with no include folder.
-// TODO(web): the page compiles this file without the checker's heading.h beside it; once it
-// gives it, only the include stays.
-#if __has_include("../comprobador/heading.h")
 #include "../comprobador/heading.h"
-#else
-namespace heading {
-inline std::string line(const std::string &case_title) {
-    return "No pasa: " + case_title;
-}
-} // namespace heading
-#endif
 
 namespace estructura {
 
