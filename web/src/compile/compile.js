@@ -62,11 +62,15 @@ export function messages(output) {
 export const STEP_HOOK_OBJECT = "step-hook.o";
 
 /**
- * The command line for the step-by-step view: commandLine's, with DWARF 4 debugging
- * information and the step hook's object file linked in.
+ * The options of the step-by-step view's compile, beside the page's: DWARF 4 debugging
+ * information, and every global and static local kept, even one that the program never uses, so
+ * that the view shows the value it starts with.
  */
+export const STEP_OPTIONS = ["-g", "-gdwarf-4", "-fkeep-persistent-storage-variables"];
+
+/** The command line for the step-by-step view: commandLine's, with the step hook's object file. */
 export function stepsCommandLine(files, options) {
-  const line = commandLine(files, [...options, "-g", "-gdwarf-4"]);
+  const line = commandLine(files, [...options, ...STEP_OPTIONS]);
   return [...line.slice(0, -2), STEP_HOOK_OBJECT, ...line.slice(-2)];
 }
 

@@ -20,10 +20,10 @@ import { endOf } from "../runtime/ending.js";
 import { moduleOf } from "../runtime/load-module.js";
 import { fillBuffers, reader, wasiImports } from "../runtime/wasi.js";
 import { StepDecoder } from "./record/decoder.js";
-import { HOOK_MODULE, HOOK_NAME } from "./record/instrument.js";
+import { HOOK_MODULE } from "./record/instrument.js";
 import { prepareSteps } from "./record/prepare.js";
 import { StepLimitReached, StepRecorder } from "./record/recorder.js";
-import { runSteps, stepHook } from "./record/run-steps.js";
+import { runSteps, stepHook, stepImports } from "./record/run-steps.js";
 
 let recorder = null;
 let decoder = null;
@@ -57,7 +57,7 @@ async function runSuspended(prepared, module) {
     postMessage({ type: "paused", index });
     return new Promise((resolve) => (resume = resolve));
   };
-  imports[HOOK_MODULE][HOOK_NAME] = new WebAssembly.Suspending(stepHook(recorder, pause));
+  imports[HOOK_MODULE] = stepImports(recorder, new WebAssembly.Suspending(stepHook(recorder, pause)));
   try {
     instance = await WebAssembly.instantiate(module, imports);
     await WebAssembly.promising(instance.exports._start)();

@@ -196,76 +196,117 @@ const PLAIN = new Set([0x00, 0x01, 0x05, 0x1a, 0x1b, 0xd1]);
 for (let op = 0x45; op <= 0xc4; op++) PLAIN.add(op);
 
 /**
+ * The instruction at `at` in a function body: { op, next, labels }, next where the one after it
+ * starts, labels the branch labels of br, br_if and br_table. Null for an instruction that this
+ * reader does not know.
+ */
+function instructionAt(bytes, at) {
+  const op = bytes[at++];
+  let labels = null;
+  if (op >= 0x02 && op <= 0x04) {
+    at = skipBlockType(bytes, at); // block, loop, if
+  } else if (op === 0x0c || op === 0x0d || op === 0x0e) {
+    let count = 1;
+    if (op === 0x0e) {
+      [count, at] = readUnsigned(bytes, at);
+      count++;
+    }
+    labels = [];
+    for (let i = 0; i < count; i++) {
+      let label;
+      [label, at] = readUnsigned(bytes, at);
+      labels.push(label);
+    }
+  } else if (op === 0x0b || op === 0x0f) {
+    // end, return
+  } else if (op === 0x10 || op === 0xd2 || (op >= 0x20 && op <= 0x26) || op === 0x41 || op === 0x42) {
+    at = skipNumber(bytes, at); // call, ref.func, locals, globals, tables, i32 and i64 constants
+  } else if (op === 0x11) {
+    at = skipNumber(bytes, skipNumber(bytes, at)); // call_indirect: a type, a table
+  } else if (op === 0x1c) {
+    let count;
+    [count, at] = readUnsigned(bytes, at);
+    at += count; // select with its value types
+  } else if (op >= 0x28 && op <= 0x3e) {
+    at = skipNumber(bytes, skipNumber(bytes, at)); // loads and stores: alignment, offset
+  } else if (op === 0x3f || op === 0x40 || op === 0xd0) {
+    at++; // memory.size, memory.grow: a memory; ref.null: a type
+  } else if (op === 0x43) {
+    at += 4;
+  } else if (op === 0x44) {
+    at += 8;
+  } else if (op === 0xfc) {
+    let sub;
+    [sub, at] = readUnsigned(bytes, at);
+    if (sub === 8)
+      at = skipNumber(bytes, at) + 1; // memory.init
+    else if (sub === 10)
+      at += 2; // memory.copy
+    else if (sub === 11)
+      at += 1; // memory.fill
+    else if (sub === 12 || sub === 14)
+      at = skipNumber(bytes, skipNumber(bytes, at)); // table.init, table.copy
+    else if (sub === 9 || sub === 13 || (sub >= 15 && sub <= 17)) at = skipNumber(bytes, at);
+    else if (sub > 7) return null; // 0 to 7: saturating conversions, no immediates
+  } else if (!PLAIN.has(op)) {
+    return null;
+  }
+  return { op, next: at, labels };
+}
+
+/**
+ * The instructions of a function body of functionBodies, in order: { op, at, labels, open },
+ * at its code address (as in the body), open the blocks open around it, innermost last, each
+ * { loop, at }. Null when the body holds an instruction that this reader does not know.
+ */
+function instructions(bytes, base, body) {
+  const found = [];
+  const open = [];
+  let at = base + body.code;
+  const end = base + body.end;
+  while (at < end) {
+    const instruction = instructionAt(bytes, at);
+    if (!instruction) return null;
+    const { op, next, labels } = instruction;
+    found.push({ op, at: at - base, labels, open: open.slice() });
+    if (op >= 0x02 && op <= 0x04) open.push({ loop: op === 0x03, at: at - base });
+    else if (op === 0x0b) open.pop();
+    at = next;
+  }
+  return found;
+}
+
+/**
  * Where a function body of functionBodies returns: the code addresses (as in the body) of its
  * `return` instructions, of unconditional branches out of the function, and of its final
  * `end`. Null when the body holds an instruction this reader does not know or a conditional
  * branch out of the function, so that its returns cannot all be found.
  */
 export function functionExits(bytes, base, body) {
+  const list = instructions(bytes, base, body);
+  if (!list) return null;
   const exits = [];
-  let at = base + body.code;
-  const end = base + body.end;
-  let depth = 0; // blocks open inside the function's own
-  while (at < end) {
-    const start = at;
-    const op = bytes[at++];
-    if (op >= 0x02 && op <= 0x04) {
-      at = skipBlockType(bytes, at); // block, loop, if
-      depth++;
-    } else if (op === 0x0b) {
-      if (!depth) exits.push(start - base);
-      else depth--;
-    } else if (op === 0x0c) {
-      let label;
-      [label, at] = readUnsigned(bytes, at);
-      if (label === depth) exits.push(start - base);
-    } else if (op === 0x0d || op === 0x0e) {
-      let count = 1;
-      if (op === 0x0e) {
-        [count, at] = readUnsigned(bytes, at);
-        count++;
-      }
-      for (let i = 0; i < count; i++) {
-        let label;
-        [label, at] = readUnsigned(bytes, at);
-        if (label === depth) return null;
-      }
-    } else if (op === 0x0f) {
-      exits.push(start - base);
-    } else if (op === 0x10 || op === 0xd2 || (op >= 0x20 && op <= 0x26) || op === 0x41 || op === 0x42) {
-      at = skipNumber(bytes, at); // call, ref.func, locals, globals, tables, i32 and i64 constants
-    } else if (op === 0x11) {
-      at = skipNumber(bytes, skipNumber(bytes, at)); // call_indirect: a type, a table
-    } else if (op === 0x1c) {
-      let count;
-      [count, at] = readUnsigned(bytes, at);
-      at += count; // select with its value types
-    } else if (op >= 0x28 && op <= 0x3e) {
-      at = skipNumber(bytes, skipNumber(bytes, at)); // loads and stores: alignment, offset
-    } else if (op === 0x3f || op === 0x40 || op === 0xd0) {
-      at++; // memory.size, memory.grow: a memory; ref.null: a type
-    } else if (op === 0x43) {
-      at += 4;
-    } else if (op === 0x44) {
-      at += 8;
-    } else if (op === 0xfc) {
-      let sub;
-      [sub, at] = readUnsigned(bytes, at);
-      if (sub === 8)
-        at = skipNumber(bytes, at) + 1; // memory.init
-      else if (sub === 10)
-        at += 2; // memory.copy
-      else if (sub === 11)
-        at += 1; // memory.fill
-      else if (sub === 12 || sub === 14)
-        at = skipNumber(bytes, skipNumber(bytes, at)); // table.init, table.copy
-      else if (sub === 9 || sub === 13 || (sub >= 15 && sub <= 17)) at = skipNumber(bytes, at);
-      else if (sub > 7) return null; // 0 to 7: saturating conversions, no immediates
-    } else if (!PLAIN.has(op)) {
-      return null;
-    }
+  for (const { op, at, labels, open } of list) {
+    // A label as deep as the blocks open is the function's own: a branch out of it.
+    if (op === 0x0b && !open.length) exits.push(at);
+    else if (op === 0x0f || (op === 0x0c && labels[0] === open.length)) exits.push(at);
+    else if ((op === 0x0d || op === 0x0e) && labels.includes(open.length)) return null;
   }
   return exits;
+}
+
+/**
+ * The unconditional branches back to a loop in a function body of functionBodies: a Map from
+ * the code address of each such `br` to that of the `loop` it goes back to. Empty when the body
+ * holds an instruction that this reader does not know.
+ */
+export function loopBranches(bytes, base, body) {
+  const found = new Map();
+  for (const { op, at, labels, open } of instructions(bytes, base, body) ?? []) {
+    const target = op === 0x0c ? open[open.length - 1 - labels[0]] : null;
+    if (target?.loop) found.set(at, target.at);
+  }
+  return found;
 }
 
 /**

@@ -342,20 +342,36 @@ function readRanges(bytes, offset, base) {
   }
 }
 
-/** A location expression: { fbreg }, { addr }, { local }, { global }, { operand }, { unknown }, or null. */
+/**
+ * A location expression: { fbreg }, { addr }, { removed } (an address the linker left out),
+ * { local }, { global }, { operand }, { unknown }, or null. A WebAssembly local or global is
+ * where the variable's address is ({ local, offset }: an object passed by value, whose address
+ * the caller passes), or, with `value`, the variable's value itself (DW_OP_stack_value).
+ */
 function readLocation(bytes) {
   if (!(bytes instanceof Uint8Array) || !bytes.length) return null;
   const r = new Reader(bytes);
   const op = r.u8();
   if (op === 0x91) return { fbreg: r.sleb() };
-  if (op === 0x03) return { addr: r.u32() };
+  if (op === 0x03) {
+    const addr = r.u32();
+    return TOMBSTONES.has(addr) ? { removed: true } : { addr };
+  }
   if (op === 0xed) {
     // DW_OP_WASM_location: a kind (local, global, operand stack, global as a fixed u32) and an index.
     const kind = r.uleb();
     const index = kind === 3 ? r.u32() : r.uleb();
-    if (kind === 0) return { local: index };
-    if (kind === 1 || kind === 3) return { global: index };
-    return { operand: index };
+    const found = kind === 0 ? { local: index } : kind === 1 || kind === 3 ? { global: index } : { operand: index };
+    // What may follow: an offset from the address, or the mark that the value is the local's.
+    while (r.at < bytes.length) {
+      const next = r.u8();
+      if (next === 0x23)
+        found.offset = (found.offset ?? 0) + r.uleb(); // DW_OP_plus_uconst
+      else if (next === 0x9f)
+        found.value = true; // DW_OP_stack_value
+      else return { unknown: next };
+    }
+    return found;
   }
   return { unknown: op };
 }
@@ -397,8 +413,8 @@ function plainName(name) {
  *   functions: the learner's functions that have code, [{ name, file, line, low, high,
  *     frameBase, vars, blocks, statics }], where frameBase is { local } or { global }, vars and
  *     blocks ({ ranges, vars, blocks }) the function's scopes, statics its static locals;
- *   a variable: { name, type, location, line, param, artificial }, location { fbreg }, { addr }
- *     or { constValue }, type the offset of its type's entry (see describeType);
+ *   a variable: { name, type, location, line, param, artificial }, location as readLocation
+ *     gives it or { constValue }, type the offset of its type's entry (see describeType);
  *   globals: the variables of namespace scope and the classes' static members, named as code
  *     names them from outside ("tienda::ventas");
  *   rows: the line table rows of the learner's files, by address;
@@ -449,10 +465,12 @@ export function readDwarf(module, isLearnerFile) {
     };
     const variable = (entry) => {
       const constant = entry.at[AT.constValue] ?? declarationOf(entry).at[AT.constValue];
+      const location = readLocation(entry.at[AT.location]);
       return {
         name: nameOf(entry),
         type: entry.at[AT.type]?.ref ?? declarationOf(entry).at[AT.type]?.ref,
-        location: readLocation(entry.at[AT.location]) ?? (constant !== undefined ? { constValue: constant } : null),
+        // A constant's value, where the linker left out a variable's storage, is still its value.
+        location: constant !== undefined && (!location || location.removed) ? { constValue: constant } : location,
         line: declarationOf(entry).at[AT.declLine] ?? 0,
         param: entry.tag === TAG.formalParameter,
         artificial: Boolean(entry.at[AT.artificial]),
@@ -463,7 +481,7 @@ export function readDwarf(module, isLearnerFile) {
       for (const child of entry.children) {
         if (child.tag === TAG.variable || child.tag === TAG.formalParameter) {
           const v = variable(child);
-          if (v.location?.addr !== undefined) statics.push(v);
+          if (v.location?.addr !== undefined || v.location?.removed) statics.push(v);
           else found.vars.push(v);
         } else if (child.tag === TAG.lexicalBlock) {
           found.blocks.push(scope(child, statics));

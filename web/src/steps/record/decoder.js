@@ -2,7 +2,11 @@
 // ../step.js): the line, the call stack with each frame's variables, the globals, and what
 // changed since the step before; values as values.js reads them from the recorded bytes.
 import { STEP_FRAME, STEP_HEADER } from "./layout.js";
-import { differences, MemoryImage, ValueReader, writtenMask } from "./values.js";
+import { differences, MemoryImage, UNREADABLE, ValueReader, writtenMask } from "./values.js";
+
+// What a global or a static local shows when the program never uses it and the linker left it
+// out, with no constant value in the debugging information to show instead.
+const UNUSED = "el programa no la usa";
 
 const strip = (file) => file.replace(/^\/+/, "");
 
@@ -101,16 +105,20 @@ export class StepDecoder {
     const places = [];
     const place = (v, address, owner) => places.push({ address, type: this.layout.type(v.type), name: v.name, owner });
     const scopes = frames.map((frame) => this.layout.scope(frame.fn, frame.site));
+    // Where a frame's variable is: in the frame, or where a local says (an object passed by value).
+    const addressIn = (frame, v) =>
+      v.location?.fbreg !== undefined ? frame.fb + v.location.fbreg : this.recorder.addressOf(frame, v);
     for (const kind of ["visible", "hidden"]) {
       frames.forEach((frame, i) => {
         for (const v of scopes[i][kind]) {
-          if (v.location?.fbreg !== undefined && v.name) {
-            place(v, frame.fb + v.location.fbreg, program.functions[frame.fn].name);
-          }
+          const address = addressIn(frame, v);
+          if (address !== undefined && v.name) place(v, address, program.functions[frame.fn].name);
         }
       });
     }
-    for (const fn of program.functions) for (const v of fn.statics) place(v, v.location.addr, fn.name);
+    for (const fn of program.functions) {
+      for (const v of fn.statics) if (v.location?.addr !== undefined) place(v, v.location.addr, fn.name);
+    }
     for (const v of program.globals) if (v.location?.addr !== undefined) place(v, v.location.addr, null);
 
     const reader = new ValueReader(new MemoryImage(stretches), places);
@@ -119,9 +127,12 @@ export class StepDecoder {
       const t = this.layout.type(v.type);
       const entry = { name: v.name, type: t.name };
       if (v.location?.constValue !== undefined) entry.value = reader.constant(v.location.constValue, t);
-      else if (address === undefined) entry.value = "?";
+      else if (v.location?.removed) entry.value = UNUSED;
+      else if (address === undefined) entry.value = UNREADABLE;
       else entry.value = reader.value(t, address);
-      if (withWritten) entry.written = address === undefined ? true : writtenMask(writtenImage, t, address);
+      // A parameter is written by the call; one outside the frame is an object passed by value.
+      const outside = address === undefined || v.location?.fbreg === undefined;
+      if (withWritten) entry.written = outside ? true : writtenMask(writtenImage, t, address);
       return entry;
     };
     const stack = frames.map((frame, i) => {
@@ -131,9 +142,7 @@ export class StepDecoder {
         function: fn.name,
         file: strip(site?.file ?? fn.file),
         line: site?.line ?? fn.line,
-        locals: scopes[i].visible.map((v) =>
-          show(v, v.location?.fbreg !== undefined ? frame.fb + v.location.fbreg : undefined, true),
-        ),
+        locals: scopes[i].visible.map((v) => show(v, addressIn(frame, v), true)),
         statics: fn.statics.map((v) => show(v, v.location.addr, false)),
       };
     });

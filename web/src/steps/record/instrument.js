@@ -10,6 +10,7 @@ import {
   functionBodies,
   functionExits,
   functionImports,
+  loopBranches,
   loopEntry,
   rewriteCode,
 } from "../../wasm/binary.js";
@@ -17,6 +18,23 @@ import {
 /** The hook's import, which the hook's object file (hook.c) keeps in every linked module. */
 export const HOOK_MODULE = "steps";
 export const HOOK_NAME = "hook";
+/** The import that tells the hook where an object passed by value is, before a step. */
+export const ADDRESS_NAME = "address";
+
+/**
+ * The variables of a function of readDwarf whose address a WebAssembly local holds (an object
+ * passed by value, which the caller passes by its address), in the order of their slots: the
+ * instrumented program passes each one's address to the hook's address import before each step.
+ */
+export function addressedVariables(fn) {
+  const found = [];
+  const visit = (scope) => {
+    for (const v of scope.vars) if (v.location?.local !== undefined && !v.location.value) found.push(v);
+    scope.blocks.forEach(visit);
+  };
+  visit(fn);
+  return found;
+}
 
 const I32_CONST = 0x41;
 const LOCAL_GET = 0x20;
@@ -50,6 +68,7 @@ export function instrument(module, dwarf) {
     throw new Error(`the module does not import ${HOOK_MODULE}.${HOOK_NAME}: link the step hook's object file`);
   }
   const call = [CALL, ...encodeUnsigned(hook.index)];
+  const address = functionImports(module).find((i) => i.module === HOOK_MODULE && i.name === ADDRESS_NAME);
   const sites = new Map();
   const exits = new Set();
   const codeStart = functionBodies(module).section.payloadStart;
@@ -76,11 +95,26 @@ export function instrument(module, dwarf) {
       const statements = [...byAddress.values()].filter((r) => r.isStmt && r.line);
       if (!statements.length) return null;
       const callAt = (site) => Uint8Array.from([I32_CONST, ...encodeSigned(site), ...frame, ...call]);
+      // Before a step, the addresses of the objects passed by value, slot by slot.
+      const addresses = (address ? addressedVariables(fn) : []).flatMap((v, slot) => [
+        I32_CONST,
+        ...encodeSigned(slot),
+        LOCAL_GET,
+        ...encodeUnsigned(v.location.local),
+        CALL,
+        ...encodeUnsigned(address.index),
+      ]);
+      const stepAt = (site) => Uint8Array.from([...addresses, ...callAt(site)]);
       const insertions = [];
+      // A while's jump back to its condition is set on the while's line, as the condition is:
+      // it is no step of its own, so that a turn stops there once, as a debugger does.
+      const backs = loopBranches(module, codeStart, body);
+      const lineBefore = (address) => statements.findLast((r) => r.address <= address)?.line;
       for (const r of statements) {
+        if (backs.has(r.address) && lineBefore(backs.get(r.address)) === r.line) continue;
         sites.set(r.address, { fn: index, line: r.line, file: r.file, column: r.column });
         // A statement that starts a loop (a do-while's body, while (true)) is a step each time round.
-        insertions.push({ at: loopEntry(module, codeStart, r.address), bytes: callAt(r.address) });
+        insertions.push({ at: loopEntry(module, codeStart, r.address), bytes: stepAt(r.address) });
       }
       // After a statement at the same address: its step comes before the return.
       const returns = functionExits(module, codeStart, body);

@@ -4,6 +4,7 @@
 // addresses; and how a recorded step is laid out. The recorder (recorder.js) keeps bytes where
 // this says, and the decoder (decoder.js) reads them back.
 import { describeType } from "../../wasm/dwarf.js";
+import { addressedVariables } from "./instrument.js";
 
 // At most this many bytes of a frame's variables, or of a stretch of globals, are kept.
 const MAX_STRETCH = 1 << 16;
@@ -60,6 +61,7 @@ export class ProgramLayout {
       length: Math.min(end - start, MAX_STRETCH),
       frameful: fn.frameBase?.local !== undefined,
       params: all.filter((v) => v.param && v.location?.fbreg !== undefined),
+      addressed: addressedVariables(fn),
       declared,
       firstSite,
     };

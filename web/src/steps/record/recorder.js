@@ -52,6 +52,8 @@ export class StepRecorder {
     this.calls = 0;
     this.header = [];
     this.stopped = null;
+    this.pending = []; // the addresses given for the next step, by slot
+    this.addresses = new Map(); // call number -> the addresses of its objects passed by value
     this.globalsRef = -1;
     this.globalRefs = this.layout.globalStretches.map(() => -1);
     this.extrasRef = -1;
@@ -82,8 +84,22 @@ export class StepRecorder {
    * Returns the index of the step it recorded, or -1 when it recorded none (at a return).
    * Throws StepLimitReached past the step limit.
    */
+  /** The address import: the variable of `slot` (see addressedVariables) is at `address`. */
+  address(slot, address) {
+    if (slot >= 0) this.pending[slot] = address >>> 0;
+  }
+
+  /** Where variable `v` of `frame` is in memory, when a WebAssembly local holds its address. */
+  addressOf(frame, v) {
+    const slot = this.layout.frames[frame.fn].addressed.indexOf(v);
+    const at = slot >= 0 ? this.addresses.get(frame.call)?.[slot] : undefined;
+    return at === undefined ? undefined : at + (v.location.offset ?? 0);
+  }
+
   hook(site, frameBase) {
     const fb = frameBase >>> 0;
+    const given = this.pending;
+    this.pending = [];
     if (site < 0) {
       // A call is over: its frame goes, with any left above it.
       const i = this.find(exitedFunction(site), fb);
@@ -101,6 +117,7 @@ export class StepRecorder {
       this.stopped = stepLimitMessage(this.maxSteps);
       throw new StepLimitReached(this.stopped);
     }
+    if (given.length) this.addresses.set(top.call, given);
     if (top.recorded) this.declare(top, top.line);
     Object.assign(top, { site, line: s.line, recorded: true });
     return this.record(site);
@@ -232,11 +249,14 @@ export class StepRecorder {
     };
     for (const frame of this.stack) {
       for (const v of this.layout.scope(frame.fn, frame.site).visible) {
-        if (v.location?.fbreg === undefined) continue;
         const t = this.layout.type(v.type);
-        if (!followPlan(t).length) continue;
+        // An object passed by value lives where its caller put it: kept whole.
+        const addressed = this.addressOf(frame, v);
+        if (addressed !== undefined) keep(addressed, t.size);
+        const at = addressed ?? (v.location?.fbreg !== undefined ? frame.fb + v.location.fbreg : undefined);
+        if (at === undefined || !followPlan(t).length) continue;
         live ??= new LiveMemory(buffer);
-        followParts(live, t, frame.fb + v.location.fbreg, keep);
+        followParts(live, t, at, keep);
       }
     }
     if (this.globalFollows.length) live ??= new LiveMemory(buffer);

@@ -9,7 +9,7 @@
 // where waitForNext(step) returns a promise that "Siguiente" resolves.
 import { runCase } from "../../runtime/run-case.js";
 import { StepDecoder } from "./decoder.js";
-import { HOOK_MODULE, HOOK_NAME } from "./instrument.js";
+import { ADDRESS_NAME, HOOK_MODULE, HOOK_NAME } from "./instrument.js";
 import { StepRecorder } from "./recorder.js";
 
 /**
@@ -21,6 +21,11 @@ export function stepHook(recorder, pause = null) {
     const step = recorder.hook(site, frameBase);
     return step >= 0 && pause ? pause(step) : undefined;
   };
+}
+
+/** The step hook's imports, with `hook` (stepHook's, or it made suspending) as the hook. */
+export function stepImports(recorder, hook) {
+  return { [HOOK_NAME]: hook, [ADDRESS_NAME]: (slot, address) => recorder.address(slot, address) };
 }
 
 /**
@@ -49,7 +54,7 @@ export function runSteps(
   const hook = stepHook(recorder, pause && ((step) => pause(step, decoder)));
   const result = runCase(module, stdin, {
     open,
-    imports: { [HOOK_MODULE]: { [HOOK_NAME]: hook } },
+    imports: { [HOOK_MODULE]: stepImports(recorder, hook) },
     started: (made) => (instance = made),
     written: (fd, bytes) => {
       written(fd, bytes, output);

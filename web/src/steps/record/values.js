@@ -7,11 +7,15 @@
 //
 // A value is one of:
 //   a string     a number, character, bool, enumerator or text as C++ source writes it
-//                ("96.5", "'c'", "true", "ROJO", "\"Ana\""), "?" when its bytes were not kept
+//                ("96.5", "'c'", "true", "ROJO", "\"Ana\""), or UNREADABLE when its bytes were not
+//                kept or its place cannot be read
 //   an array     the elements (at most MAX_ITEMS)
 //   { type, bases: [record], fields: { name: value } }      an object
 //   { pointer: "main: matriz" | "nullptr" | "0x1f2a0", text? }  text: what a char pointer points at
 //   { reference: "main: matriz[1][2]" | "0x1f2a0", value }
+
+/** What a value that cannot be read shows, in the learner's words. */
+export const UNREADABLE = "no se puede mostrar";
 
 export const MAX_ITEMS = 100; // an array shows at most this many elements
 const MAX_TEXT = 256; // a std::string shows at most this many bytes
@@ -228,7 +232,7 @@ function formatBase(view, at, t) {
     case 8:
       return String(signed ? view.getBigInt64(at, true) : view.getBigUint64(at, true));
     default:
-      return "?";
+      return UNREADABLE;
   }
 }
 
@@ -298,7 +302,7 @@ export class ValueReader {
   /** The value of type `t` at `address`, as described at the top of this file. */
   value(t, address, depth = 0) {
     const place = this.memory.find(address, Math.max(t.size, 1));
-    if (!place && t.kind !== "array" && t.kind !== "record") return "?";
+    if (!place && t.kind !== "array" && t.kind !== "record") return UNREADABLE;
     switch (t.kind) {
       case "base":
         return formatBase(place.view, place.at, t);
@@ -319,7 +323,7 @@ export class ValueReader {
       }
       case "reference": {
         const to = place.view.getUint32(place.at, true);
-        const value = depth < 2 ? this.value(t.target, to, depth + 1) : "?";
+        const value = depth < 2 ? this.value(t.target, to, depth + 1) : UNREADABLE;
         return { reference: this.name(to, t.target, false) ?? `0x${to.toString(16)}`, value };
       }
       case "array": {
@@ -332,7 +336,7 @@ export class ValueReader {
       case "record":
         return this.record(t, address, depth);
       default:
-        return "?";
+        return UNREADABLE;
     }
   }
 
@@ -345,7 +349,7 @@ export class ValueReader {
         const bytes = new Uint8Array(text.view.buffer, text.view.byteOffset + text.at, Math.min(parts.size, MAX_TEXT));
         return JSON.stringify(new TextDecoder().decode(bytes)) + (parts.size > MAX_TEXT ? "…" : "");
       }
-      if (parts) return "?";
+      if (parts) return UNREADABLE;
     } else if (kind === "vector") {
       const parts = vectorParts(this.memory, t, address);
       if (parts) {
@@ -363,7 +367,7 @@ export class ValueReader {
       if (f.hidden) continue;
       if (f.bitSize) {
         const place = this.memory.find(address, Math.max(t.size, 1));
-        node.fields[f.name] = place ? String(readBits(place.view, place.at, f)) : "?";
+        node.fields[f.name] = place ? String(readBits(place.view, place.at, f)) : UNREADABLE;
       } else {
         node.fields[f.name] = this.value(f.type, address + f.offset, depth);
       }
@@ -385,7 +389,7 @@ export class ValueReader {
 
   /** A value from the DWARF's DW_AT_const_value, whose bits mean what the type says. */
   constant(value, t) {
-    if (typeof value !== "number" && typeof value !== "bigint") return "?";
+    if (typeof value !== "number" && typeof value !== "bigint") return UNREADABLE;
     const bits = BigInt.asUintN(64, BigInt(value));
     const view = new DataView(new ArrayBuffer(16));
     view.setBigUint64(0, bits, true);

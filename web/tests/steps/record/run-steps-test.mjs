@@ -57,6 +57,9 @@ const PROGRAMS = {
   variado: testProgram("variado.cpp"),
   "matriz-sin-fin": testProgram("matriz-sin-fin.cpp"),
   "vuelta-vacia": testProgram("vuelta-vacia.cpp"),
+  bucles: testProgram("bucles.cpp"),
+  estructuras: testProgram("estructuras.cpp"),
+  globales: testProgram("globales.cpp"),
 };
 
 const built = new Map();
@@ -146,6 +149,59 @@ const row = (...cells) => [...cells, ...Array(10 - cells.length).fill(false)];
 
 // Each case: a program, its whole input, and what its recorded steps must show.
 const CASES = [
+  {
+    name: "a while loop's line is one step a turn, as a do-while's condition and a for's header are",
+    program: "bucles",
+    input: "4 8 15\n",
+    check(steps) {
+      const count = (text) => stepsAt(steps, "bucles", "bucles.cpp", text).length;
+      // Three turns and the check that ends the loop; the same for the loop that reads three numbers.
+      assert.deepEqual(
+        [count("while (i < 3) {"), count("} while (j > 2);"), count("while (std::cin >> leido) {")],
+        [4, 3, 4],
+      );
+      // The for's header: before the first turn, then after each of the four, as a debugger stops.
+      assert.equal(count("for (int k = 0; k < 4; k++) {"), 5);
+    },
+  },
+  {
+    name: "an object passed by value shows its fields, where its caller put it",
+    program: "estructuras",
+    input: "",
+    check(steps) {
+      const segmento = {
+        type: "Segmento",
+        bases: [],
+        fields: {
+          inicio: { type: "Punto", bases: [], fields: { x: "2", y: "3", nombre: "'A'" } },
+          fin: { type: "Punto", bases: [], fields: { x: "5", y: "7", nombre: "'B'" } },
+        },
+      };
+      const largo = steps.find((step) => step.function === "largoCuadrado");
+      assert.deepEqual(valuesOf(largo.stack[1]).s, segmento);
+      assert.equal(writtenOf(largo.stack[1]).s, true);
+      const positivo = steps.find((step) => step.function === "positivo");
+      assert.deepEqual(valuesOf(positivo.stack[1]).p, segmento.fields.fin);
+      const interes = steps.find((step) => step.function === "interes");
+      assert.deepEqual(valuesOf(interes.stack[1]).a.bases[0].fields, { numero: "7", saldo: "120" });
+    },
+  },
+  {
+    name: "a global or a static local that the program never uses shows the value it starts with",
+    program: "globales",
+    input: "",
+    check(steps) {
+      assert.deepEqual(globalsOf(steps[0]), {
+        letra: "'x'",
+        numeroPi: "3.14159",
+        usada: "7",
+        tabla: ["2", "4", "6", "8"],
+        listo: "true",
+      });
+      const contar = steps.find((step) => step.function === "contar");
+      assert.deepEqual(valuesOf(contar.stack[1], "statics"), { sinUsar: "456", veces: "0" });
+    },
+  },
   {
     name: "filsum: the first steps go from main into PedirEntero and LeerEntero, statement by statement",
     program: "filsum",
@@ -386,9 +442,10 @@ const CASES = [
     check(steps) {
       assert.deepEqual(
         steps[0].globals.map((v) => [v.name, v.type]),
+        // In the order of the source.
         [
-          ["calcular1", "calcular"],
           ["pi", "const double"],
+          ["calcular1", "calcular"],
         ],
       );
       assert.equal(globalsOf(steps[0]).pi, "3.141516");
