@@ -238,12 +238,32 @@ for (const file of readdirSync(out)) {
   if (/\.(js|css)$/.test(file)) rmSync(join(out, file));
 }
 mkdirSync(join(out, SITE.vendor, "editor"), { recursive: true });
-// The page's modules and style, in their folders; the templates, the markup and the step hook's
-// C source stay behind.
+// The page's modules, style and icons, in their folders; the templates, the markup and the step
+// hook's C source stay behind. The service worker's source is written at the site's root with
+// the build's files, once they are all there (pack-site.mjs).
 cpSync(src, out, {
   recursive: true,
-  filter: (path) => statSync(path).isDirectory() || /\.(js|css)$/.test(path),
+  filter: (path) =>
+    statSync(path).isDirectory() || (/\.(js|css|svg|png)$/.test(path) && !path.endsWith("service-worker.js")),
 });
+// The web app's manifest: added to a phone's home screen, the site opens as an app of its own.
+const icons = readdirSync(join(src, "page"))
+  .map((file) => /^icono-(\d+)\.png$/.exec(file))
+  .filter(Boolean)
+  .map(([file, size]) => ({ src: `page/${file}`, sizes: `${size}x${size}`, type: "image/png" }));
+const manifest = {
+  name: TITLE,
+  short_name: "C++ en consola",
+  description: "Tres programas de consola en C++, con su guía, para ejecutarlos, cambiarlos y comprobarlos.",
+  lang: "es",
+  start_url: "index.html",
+  scope: "./",
+  display: "standalone",
+  background_color: "#ffffff",
+  theme_color: "#24292f",
+  icons: [{ src: "page/icono.svg", sizes: "any", type: "image/svg+xml" }, ...icons],
+};
+writeFileSync(join(out, "manifest.webmanifest"), `${JSON.stringify(manifest, null, 2)}\n`);
 // The editor, CodeMirror 6, as the ES modules that npm has, named in the pages' import map.
 for (const module of EDITOR) {
   const folder = join(web, "node_modules", module);

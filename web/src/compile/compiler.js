@@ -1,5 +1,7 @@
 // The page's compiler, seen from the page: each compile is a message to the compiler's Worker
 // (compiler-worker.js), answered with the module or the compiler's messages.
+import { COMPILER_KEPT } from "../offline/files.js";
+
 export class Compiler {
   /** `warnings` are Clang's warnings of the learner's own build (the compiler folder's warnings file). */
   constructor(warnings) {
@@ -10,23 +12,31 @@ export class Compiler {
 
   /**
    * Resolves to { wasm, output, messages }, wasm null when the program does not build.
-   * `progress(done)` is told how many bytes of the compiler have arrived, the first time; with
+   * `progress(done, loaded)` is told how many bytes of the compiler have arrived, the first time,
+   * and at last that all of it has (loaded true); with
    * `only`, only that source of `files` is compiled (a structure test); with `debug`, it is
    * compiled for the step-by-step view.
    */
   compile(files, { progress = () => {}, only = undefined, debug = false } = {}) {
-    this.worker ??= new Worker(new URL("./compiler-worker.js", import.meta.url), { type: "module" });
+    if (!this.worker) {
+      this.worker = new Worker(new URL("./compiler-worker.js", import.meta.url), { type: "module" });
+      // The compiler fetched is kept: the page may say that it works offline.
+      this.worker.addEventListener("message", ({ data }) => {
+        if (data.type === "kept") document.dispatchEvent(new Event(COMPILER_KEPT));
+      });
+    }
     const id = ++this.asked;
     return new Promise((resolve, reject) => {
       const answer = ({ data }) => {
-        if (data.type === "progress") return progress(data.done);
+        if (data.type === "progress") return progress(data.done, data.loaded === true);
         if (data.id !== id) return;
         this.worker.removeEventListener("message", answer);
         if (data.type === "failed") reject(new Error(data.message));
         else resolve(data);
       };
       this.worker.addEventListener("message", answer);
-      this.worker.postMessage({ id, files, warnings: this.warnings, only, debug });
+      const controlled = Boolean(navigator.serviceWorker?.controller);
+      this.worker.postMessage({ id, files, warnings: this.warnings, only, debug, controlled });
     });
   }
 }

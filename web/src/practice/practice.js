@@ -52,12 +52,12 @@ export function setUpPractice(panel, program, terminal) {
     let shown = 0;
     const result = await compiler.compile(files, {
       debug,
-      progress: async (done) => {
+      progress: async (done, loaded) => {
         const all = await total;
-        if (done < all && performance.now() - shown < 100) return;
+        if (!loaded && done < all && performance.now() - shown < 100) return;
         shown = performance.now();
         progress.textContent =
-          done < all ? `Trayendo el compilador: ${megabytes(done)} de ${megabytes(all)}…` : "Compilando…";
+          loaded || done >= all ? "Compilando…" : `Trayendo el compilador: ${megabytes(done)} de ${megabytes(all)}…`;
       },
     });
     const module = result.wasm ? await moduleOf(result.wasm) : null;

@@ -3,10 +3,10 @@
 // every exercise's solution compiled with it passes the exercise's checks, and the unchanged
 // program fails them with the learner's report.
 //
-//     node web/tests/compiler-test.mjs --root ROOT --site SITE --dialogues DIALOGUES.json
+//     node web/tests/compiler-test.mjs --root ROOT --site SITE --compiler COMPILER --dialogues DIALOGUES.json
 //
-// SITE is the built site, whose compilador/ folder the page fetches, with the warnings of the
-// build (warnings.json), and whose ejercicios/ has the exercises and the checker compiled to
+// COMPILER is the page's compiler as the build cuts it, before the site stores it gzipped, with
+// the warnings of the build (warnings.json); SITE is the built site, whose ejercicios/ has the exercises and the checker compiled to
 // WebAssembly; DIALOGUES.json is what `tests/run_dialogue.py --export` writes.
 
 import assert from "node:assert/strict";
@@ -27,12 +27,13 @@ const { values } = parseArgs({
   options: {
     root: { type: "string" },
     site: { type: "string" },
+    compiler: { type: "string" },
     dialogues: { type: "string" },
   },
 });
-const { runClang } = await import(pathToFileURL(join(values.site, SITE.compiler, "bundle.js")));
+const { runClang } = await import(pathToFileURL(join(values.compiler, "bundle.js")));
 const dialogues = JSON.parse(readFileSync(values.dialogues, "utf8"));
-const flags = options(JSON.parse(readFileSync(join(values.site, SITE.compiler, WARNINGS_FILE), "utf8")).clang);
+const flags = options(JSON.parse(readFileSync(join(values.compiler, WARNINGS_FILE), "utf8")).clang);
 const exercisesOf = (program) => JSON.parse(readFileSync(join(values.site, SITE.exercises, `${program}.json`), "utf8"));
 const checker = new WebAssembly.Module(readFileSync(join(values.site, SITE.exercises, "comprobador.wasm")));
 const report = reporter(checker);

@@ -4,10 +4,10 @@
 // lines; a source that does not start by including <iostream> never gets it; a precompiled
 // header that the compiler cannot load is left aside.
 //
-//     node web/tests/precompiled-header-test.mjs --root ROOT --site SITE
+//     node web/tests/precompiled-header-test.mjs --root ROOT --compiler COMPILER
 //
-// ROOT is the repository (the programs and their solutions), SITE the built site, whose
-// compilador/ folder holds the compiler, its precompiled header and the warnings of the build.
+// ROOT is the repository (the programs and their solutions), COMPILER the page's compiler as the
+// build cuts it, with its precompiled header and the warnings of the build.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
@@ -25,12 +25,12 @@ import {
   options,
   precompiledPath,
 } from "../../src/compile/compile.js";
-import { SITE, WARNINGS_FILE } from "../../src/site-paths.js";
+import { WARNINGS_FILE } from "../../src/site-paths.js";
 
-const { values } = parseArgs({ options: { root: { type: "string" }, site: { type: "string" } } });
-const { runClang } = await import(pathToFileURL(join(values.site, SITE.compiler, "bundle.js")));
+const { values } = parseArgs({ options: { root: { type: "string" }, compiler: { type: "string" } } });
+const { runClang } = await import(pathToFileURL(join(values.compiler, "bundle.js")));
 await runClang(null, {}, { fetchProgress() {} });
-const flags = options(JSON.parse(readFileSync(join(values.site, SITE.compiler, WARNINGS_FILE), "utf8")).clang);
+const flags = options(JSON.parse(readFileSync(join(values.compiler, WARNINGS_FILE), "utf8")).clang);
 
 // What a source's start says to the precompiled header: the header it includes first, or null
 // when anything else may come before that include.
