@@ -23,6 +23,14 @@
 //              shows vehiculo's peso and ruedas once iniciar has run; in radimet the static
 //              object is at zero before the read; an endless loop stops at the step limit; a
 //              compile error shows the compiler's messages and no step.
+//   offline    the site kept in the browser, from the test's own server, which counts the bytes
+//              it sends and can be switched off: the first visit (every scenario before) sends
+//              at most 40 MB; a return visit, radimet's page with a check, a compile and a run
+//              of its dialogue, at most 1 MB; with the server off, the same visit and "Paso a
+//              paso" work, and the footer says that the page works offline, compiler included.
+//   new build  the server given a new build (radimet's page changed, so the build's name and
+//              its service worker): the page opened again is the new one, the browser keeps
+//              that build's cache alone, and less than 1 MB is sent for it.
 // After each, neither the driver nor the page's own record (watched-site.mjs) may show an error
 // in the console, an uncaught error, an unhandled rejection or a request outside the site.
 // Screenshots go to DIR/ENGINE-*.png; the times of the practice tab are printed.
@@ -31,6 +39,7 @@ import { cpSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } fro
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { parseArgs } from "node:util";
+import { cacheName, OFFLINE_FILES, SAID, VERSION_FILE } from "../src/offline/files.js";
 import { SITE } from "../src/site-paths.js";
 import { launchPage } from "./support/browser-page.mjs";
 import { followDialogue, guideDialogue, screenDifference } from "./support/dialogue.mjs";
@@ -679,17 +688,159 @@ async function stepsScenario(page) {
   await writeFile(page, "radimet.cpp", readFileSync(join(values.root, "radimet", "radimet.cpp"), "utf8"));
 }
 
+// "Compilar y ejecutar" on the practice tab as it stands, then the guide's dialogue typed into
+// the compiled program: a problem if it does not compile, wait or end with status 0.
+async function compileAndRun(page, program, when) {
+  await page.evaluate(() => {
+    const box = document.querySelector(".consola");
+    window.testStates = [];
+    new MutationObserver(() => window.testStates.push(box.dataset.estado)).observe(box, {
+      attributes: true,
+      attributeFilter: ["data-estado"],
+    });
+  });
+  await page.click('[data-accion="compilar"]');
+  await page.waitForFunction(
+    () => {
+      const states = window.testStates;
+      const run = states.indexOf("ejecutando");
+      return run >= 0 && states.slice(run).some((state) => state === "esperando" || state === "terminado");
+    },
+    undefined,
+    { timeout: COMPILE_TIMEOUT },
+  );
+  const dialogue = guideDialogue(values.root, program);
+  try {
+    await followDialogue(page, dialogue);
+    await expectScreen(page, `${when}: the compiled program's dialogue`, dialogue);
+    const status = await statusText(page);
+    if (status !== ENDED) fail(`${when}: at the end of the compiled program's dialogue the page says: ${status}`);
+  } catch (error) {
+    fail(`${when}: the compiled program leaves the dialogue: ${error.message}\nscreen:\n${await screenText(page)}`);
+  }
+}
+
+// What the page's footer says of working offline: [data-sin-conexion, its text].
+const offlineSaid = (page) =>
+  page.evaluate(() => {
+    const status = document.querySelector("[data-sin-conexion]");
+    return [status.dataset.sinConexion ?? "", status.hidden ? "" : status.textContent];
+  });
+
+async function waitOfflineSaid(page, state, when) {
+  await page
+    .waitForFunction((state) => document.querySelector("[data-sin-conexion]").dataset.sinConexion === state, state, {
+      timeout: 30000,
+    })
+    .catch(() => {});
+  const [said, text] = await offlineSaid(page);
+  if (said !== state || text !== SAID[state]) {
+    fail(`${when}: the footer says ${JSON.stringify([said, text])}, not ${JSON.stringify([state, SAID[state]])}`);
+  }
+}
+
+const megabytes = (bytes) => `${(bytes / 1e6).toFixed(2)} MB`;
+
+// A visit of radimet's practice tab: the page opened, its program compiled and run through its
+// dialogue, then radimet-pi checked, which the unchanged program fails; the check's time.
+async function practiseAgain(page, when) {
+  const { program, exercise } = PRACTICE;
+  await openProgram(page, program);
+  await page.click('[data-accion="editar"]');
+  const editor = `[data-archivo="${program}.cpp"] .cm-content`;
+  await page.waitForFunction((editor) => document.querySelector(editor), editor, { timeout: 30000 });
+  const outcome = await check(page, exercise);
+  console.log(`${engine}: ${when}: first check of ${exercise}, the compiler loaded: ${outcome.seconds} s`);
+  if (outcome.state !== "mal" || !/Pasan? \d+ de \d+ casos\./.test(outcome.text)) {
+    fail(`${when}: the unchanged program's check does not fail with a report: ${outcome.state}:\n${outcome.text}`);
+  }
+  await compileAndRun(page, program, when);
+}
+
+// The site kept in the browser, from a server that sends no header to help (the test's own,
+// which counts the bytes it sends). The first visit is all the scenarios before: it kept the
+// site and the compiler. A return visit sends at most 1 MB; with the server off, the page
+// loads, its program runs, and the practice tab compiles, runs, checks and steps.
+async function offlineScenario(page) {
+  const firstVisit = served.sent();
+  console.log(`${engine}: sent by the server on the first visit (every scenario before): ${megabytes(firstVisit)}`);
+  if (firstVisit > 40e6) fail(`the first visit took ${megabytes(firstVisit)} from the server, more than 40 MB`);
+
+  const before = served.sent();
+  await practiseAgain(page, "return visit");
+  await waitOfflineSaid(page, "todo", "return visit");
+  const returned = served.sent() - before;
+  console.log(`${engine}: sent by the server on a return visit: ${megabytes(returned)}`);
+  if (returned > 1e6) fail(`a return visit took ${megabytes(returned)} from the server, more than 1 MB`);
+
+  served.online(false);
+  try {
+    await practiseAgain(page, "offline");
+    await waitOfflineSaid(page, "todo", "offline");
+    const started = await startSteps(page, "radimet");
+    await waitFirstStep(page);
+    console.log(`${engine}: offline: "Paso a paso" in radimet to its first step: ${seconds(started)} s`);
+    const state = await stepState(page);
+    if (state.step !== 1 || state.frames[0]?.name !== "main")
+      fail(`offline, the first step is not main's: ${JSON.stringify(state).slice(0, 600)}`);
+  } finally {
+    served.online(true);
+  }
+}
+
+// A new build of the site, as the server has it: radimet's page changed, and so the build's
+// name and its service worker. The page opened once more is the new one, after the new
+// service worker has taken over; the browser keeps that build alone, and of it, the files
+// unchanged were not fetched again, the compiler among them.
+async function newBuildScenario(page) {
+  const read = (file) => readFileSync(join(values.site, file), "utf8");
+  const build = JSON.parse(read(VERSION_FILE));
+  const next = { version: `${build.version}n`, files: { ...build.files, "radimet.html": "cambiada" } };
+  served.replace("radimet.html", read("radimet.html").replace("<title>", "<title>Nueva: "));
+  served.replace(VERSION_FILE, JSON.stringify(next));
+  const worker = read(OFFLINE_FILES.worker);
+  const renamed = worker
+    .replace(`"version":"${build.version}"`, `"version":"${next.version}"`)
+    .replace(`"radimet.html":"${build.files["radimet.html"]}"`, `"radimet.html":"cambiada"`);
+  if (renamed === worker) throw new Error(`${OFFLINE_FILES.worker} does not hold the build's name as expected`);
+  served.replace(OFFLINE_FILES.worker, renamed);
+  const before = served.sent();
+  await page.goto("radimet.html");
+  const seen = await page
+    .waitForFunction(() => document.title.startsWith("Nueva: "), undefined, { timeout: 60000 })
+    .catch(() => false);
+  if (!seen)
+    fail(`the page opened after a new build is still the old one: ${await page.evaluate(() => document.title)}`);
+  await nextStep(page, 0);
+  await waitOfflineSaid(page, "todo", "after a new build");
+  const kept = await page.evaluate(async () => {
+    const names = await caches.keys();
+    return names.filter((name) => name.includes(new URL("./", location.href).href));
+  });
+  const expected = [cacheName(`${served.origin}/`, next.version)];
+  if (JSON.stringify(kept) !== JSON.stringify(expected)) {
+    fail(`after a new build the browser keeps ${JSON.stringify(kept)}, not ${JSON.stringify(expected)}`);
+  }
+  const sent = served.sent() - before;
+  console.log(`${engine}: sent by the server for a new build that changed one page: ${megabytes(sent)}`);
+  if (sent > 1e6) fail(`a new build that changed one page took ${megabytes(sent)}, more than 1 MB`);
+}
+
 const SCENARIOS = [
   ["dialogue", dialogueScenario],
   ["keyboard", keyboardScenario],
   ["layout", layoutScenario],
   ["practice", practiceScenario],
   ["steps", stepsScenario],
+  ["offline", offlineScenario],
+  ["new build", newBuildScenario],
 ];
+
+let served = null;
 
 async function main() {
   mkdirSync(values.shots, { recursive: true });
-  const served = await serveWatchedSite(values.site);
+  served = await serveWatchedSite(values.site);
   const started = Date.now();
   let page;
   try {

@@ -64,7 +64,15 @@ function htmlFile(folder, url) {
   return file.startsWith(normalize(folder) + sep) ? file : null;
 }
 
-// Serves the site folder; returns its origin and a function that stops the server.
+const TYPES = { html: "text/html; charset=utf-8", js: "text/javascript", json: "application/json" };
+
+/**
+ * Serves the site folder, as a plain static server would. Returns its origin, `stop()`, and what
+ * a test of the site kept in the browser needs: `sent()`, the bytes that the server has sent
+ * so far, headers included; `online(on)`, which switches the server off (every connection is
+ * dropped, as with the network gone) and on; `replace(path, text)`, which serves `text` for
+ * the file `path` below the site's root from then on, as a new build of the site would.
+ */
 export async function serveWatchedSite(folder) {
   // Each file is looked at when asked for: the site may be rebuilt while a test runs.
   const serve = sirv(folder, { dev: true, etag: true });
@@ -72,8 +80,32 @@ export async function serveWatchedSite(folder) {
     response.statusCode = status;
     response.end(text);
   };
+  const replaced = new Map();
+  const withRecorder = (html, file) => {
+    const head = html.indexOf("<head>") + "<head>".length;
+    if (head < "<head>".length) throw new Error(`${file} has no <head> for the error record`);
+    return html.slice(0, head) + RECORDER + html.slice(head);
+  };
+  let off = false;
   const server = createServer(async (request, response) => {
+    if (off) return request.socket.destroy();
+    const path = decodeURIComponent(new URL(request.url, "http://localhost").pathname).slice(1) || "index.html";
+    if (replaced.has(path)) {
+      const type = TYPES[path.split(".").pop()] ?? "application/octet-stream";
+      const text = type.startsWith("text/html") ? withRecorder(replaced.get(path), path) : replaced.get(path);
+      response.writeHead(200, { "content-type": type, "cache-control": "no-cache" });
+      return response.end(text);
+    }
     const file = htmlFile(folder, request.url);
+    if (path.endsWith(".gz")) {
+      // A .gz file as a plain static server sends it, as the file it is: not said to be
+      // gzip-encoded, which would have the browser unpack it.
+      const writeHead = response.writeHead.bind(response);
+      response.writeHead = (status, headers = {}) => {
+        delete headers["Content-Encoding"];
+        return writeHead(status, { ...headers, "Content-Type": "application/gzip" });
+      };
+    }
     if (!file) return serve(request, response, () => answer(response, 404));
     let html;
     try {
@@ -81,11 +113,36 @@ export async function serveWatchedSite(folder) {
     } catch {
       return answer(response, 404);
     }
-    const head = html.indexOf("<head>") + "<head>".length;
-    if (head < "<head>".length) return answer(response, 500, `${file} has no <head> for the error record`);
+    try {
+      html = withRecorder(html, file);
+    } catch (error) {
+      return answer(response, 500, error.message);
+    }
     response.writeHead(200, { "content-type": "text/html; charset=utf-8", "cache-control": "no-cache" });
-    response.end(html.slice(0, head) + RECORDER + html.slice(head));
+    response.end(html);
+  });
+  // The bytes sent: those of the connections closed, and so far of those still open.
+  const sockets = new Set();
+  let sentBefore = 0;
+  server.on("connection", (socket) => {
+    sockets.add(socket);
+    socket.on("close", () => {
+      sentBefore += socket.bytesWritten;
+      sockets.delete(socket);
+    });
   });
   await new Promise((ready) => server.listen(0, "127.0.0.1", ready));
-  return { origin: `http://127.0.0.1:${server.address().port}`, stop: () => server.close() };
+  return {
+    origin: `http://127.0.0.1:${server.address().port}`,
+    stop: () => {
+      for (const socket of sockets) socket.destroy();
+      server.close();
+    },
+    sent: () => [...sockets].reduce((sum, socket) => sum + socket.bytesWritten, sentBefore),
+    online(on) {
+      off = !on;
+      if (off) for (const socket of sockets) socket.destroy();
+    },
+    replace: (path, text) => replaced.set(path, text),
+  };
 }
