@@ -32,6 +32,9 @@ async function start() {
     navigator.serviceWorker.addEventListener("controllerchange", () => {
       if (earlier) location.reload();
     });
+    // Once the page has loaded: the site's files that the worker keeps do not compete with the
+    // page's own on a first visit.
+    if (document.readyState !== "complete") await new Promise((loaded) => addEventListener("load", loaded));
     try {
       await navigator.serviceWorker.register(siteUrl(OFFLINE_FILES.worker));
       await navigator.serviceWorker.ready;
