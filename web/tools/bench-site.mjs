@@ -1,6 +1,6 @@
 // Prints the figures of the built site: the size of each program's .wasm, raw and compressed
 // with gzip, the whole site compressed, and, in each browser engine, the time from opening a
-// program's page to its first prompt and how much the page's layout shifted meanwhile (the
+// program's page (the start of its navigation) to its first prompt drawn, and how much the page's layout shifted meanwhile (the
 // median of several openings, each with an empty cache). WebKit needs an X display: run the
 // benchmark under `xvfb-run -a`, or it is left out and said so.
 //
@@ -8,12 +8,15 @@
 //
 // A benchmark, not a test: it prints figures and checks nothing.
 import { readdirSync, readFileSync, statSync } from "node:fs";
+import { readFile } from "node:fs/promises";
+import { createServer } from "node:http";
 import { join, relative } from "node:path";
 import { parseArgs } from "node:util";
 import { gzipSync } from "node:zlib";
+import sirv from "sirv";
 import { SITE } from "../src/site-paths.js";
 import { launchPage } from "../tests/support/browser-page.mjs";
-import { launchChromium, serveSite } from "../tests/support/site-browser.mjs";
+import { launchChromium } from "../tests/support/site-browser.mjs";
 
 const { values } = parseArgs({
   options: {
@@ -52,9 +55,24 @@ console.log(`| compilador/ (${compilerFiles.length} files, each gzipped) | ${siz
 const biggest = all.sort((a, b) => gzipped(b) - gzipped(a)).slice(0, 3);
 console.log(`\nlargest compressed: ${biggest.map((f) => `${relative(site, f)} ${kb(gzipped(f))}`).join(", ")}`);
 
-// The time from the page's start to its first prompt (the page's own mark), and how much its
-// layout shifted meanwhile, where the engine measures that (Chromium's Layout Instability API).
-const firstPrompt = () => performance.getEntriesByName("first-prompt")[0]?.startTime;
+// The time from the start of the navigation to the first prompt drawn: the first moment at which
+// the terminal's rows (.xterm-rows) hold text while the program waits for typing, seen by a
+// script that the benchmark's server puts first into each page. And how much the page's layout
+// shifted meanwhile, where the engine measures that (Chromium's Layout Instability API).
+function promptWatcher() {
+  const seen = () => {
+    const rows = document.querySelector(".xterm-rows");
+    const box = document.querySelector(".consola");
+    if (rows?.textContent.trim() && box?.dataset.estado === "esperando") {
+      window.promptDrawn = performance.now();
+      watcher.disconnect();
+    }
+  };
+  const watcher = new MutationObserver(seen);
+  watcher.observe(document, { subtree: true, childList: true, characterData: true, attributes: true });
+}
+const WATCHER = `<script>(${promptWatcher})();</script>`;
+const firstPrompt = () => window.promptDrawn;
 const layoutShift = () =>
   PerformanceObserver.supportedEntryTypes.includes("layout-shift")
     ? new Promise((done) => {
@@ -110,7 +128,31 @@ function engineOpener(engine, origin) {
   return { open, close: () => {} };
 }
 
-const served = await serveSite(site);
+// The site as a plain static server serves it, with the watcher first in each page.
+async function serveWatched(folder) {
+  const serve = sirv(folder, { etag: true, dev: true });
+  const server = createServer(async (request, response) => {
+    const path = new URL(request.url, "http://localhost").pathname;
+    if (!path.endsWith(".html")) {
+      return serve(request, response, () => {
+        response.statusCode = 404;
+        response.end();
+      });
+    }
+    try {
+      const html = await readFile(join(folder, decodeURIComponent(path)), "utf8");
+      response.writeHead(200, { "content-type": "text/html; charset=utf-8" });
+      response.end(html.replace("<head>", `<head>${WATCHER}`));
+    } catch {
+      response.statusCode = 404;
+      response.end();
+    }
+  });
+  await new Promise((ready) => server.listen(0, "127.0.0.1", ready));
+  return { origin: `http://127.0.0.1:${server.address().port}`, stop: () => server.close() };
+}
+
+const served = await serveWatched(site);
 const median = (list) => [...list].sort((a, b) => a - b)[list.length >> 1];
 for (const engine of values.engines.split(",")) {
   if (engine === "webkit" && !process.env.DISPLAY) {

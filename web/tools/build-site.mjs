@@ -201,7 +201,8 @@ function chooserPage() {
 ${choices}
         </ul>
       </section>
-    </main>`,
+    </main>
+    <script type="module" async src="offline/offline.js"></script>`,
   });
 }
 

@@ -10,10 +10,13 @@ const view = document.querySelector("[data-programa]");
 const program = view.dataset.programa;
 const terminal = openTerminal(view.querySelector(".consola"), program);
 
+// The site kept offline is seen to once the terminal is open: a plain static server answers a
+// few requests at a time, and the first prompt's come first.
 const rest = () => {
   tabs(view.querySelector('[role="tablist"]'));
   const panel = view.querySelector("[data-practica]");
   if (panel) import("../practice/practice.js").then(({ setUpPractice }) => setUpPractice(panel, program, terminal));
+  terminal.finally(() => import("../offline/offline.js"));
 };
 if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", rest);
 else rest();
