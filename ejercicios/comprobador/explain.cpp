@@ -253,6 +253,9 @@ std::vector<Explanation> explain(const std::vector<Message> &messages, const Pro
             explanations.push_back(explain_one(message, program));
         }
     }
+    for (std::size_t i = 1; i < explanations.size(); i++) {
+        explanations[i].text += " Puede venir del primer error: corrígelo antes.";
+    }
     if (explanations.size() > 1) {
         const std::size_t more = explanations.size() - 1;
         explanations[0].text +=
