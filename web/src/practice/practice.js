@@ -6,7 +6,7 @@
 // the compiler (compilador/) only when the learner first compiles or checks.
 
 import { check, checkStructure } from "../check/check-exercise.js";
-import { caseLimits, checkerModule, failedBuildReport, reporter } from "../check/learner-report.js";
+import { caseLimits, checkerModule, explainBuild, failedBuildReport, reporter } from "../check/learner-report.js";
 import { Compiler } from "../compile/compiler.js";
 import { moduleOf } from "../runtime/load-module.js";
 import { runCompiled } from "../runtime/run-compiled.js";
@@ -46,6 +46,8 @@ export function setUpPractice(panel, program, terminal) {
       compiler = new Compiler((await json(siteUrl(`${SITE.compiler}/${WARNINGS_FILE}`))).clang);
     }
     progress.textContent = "Compilando…";
+    // The checker explains the compiler's messages: it is made ready while the compiler works.
+    const checker = checkerModule().catch(() => null);
     // The compiler arrives in many small pieces: the text follows them ten times a second at
     // most, against the size of the files that the site serves.
     const total = json(siteUrl(`${SITE.compiler}/download.json`)).then(({ bytes }) => bytes);
@@ -60,9 +62,13 @@ export function setUpPractice(panel, program, terminal) {
           done < all ? `Trayendo el compilador: ${megabytes(done)} de ${megabytes(all)}…` : "Compilando…";
       },
     });
+    const compiledAt = performance.now();
     const module = result.wasm ? await moduleOf(result.wasm) : null;
     compiled = { key, files, wasm: result.wasm, module, messages: result.messages };
-    showMessages(messages, result.messages, module !== null, editors);
+    const explainer = module ? null : await checker;
+    const explanations = explainer ? explainBuild(explainer, result.output, files) : [];
+    showMessages(messages, result.messages, module !== null, editors, explanations);
+    if (!module) performance.measure("explanations", { start: compiledAt });
     progress.textContent = module ? "Compilado." : "El programa no compila: mira los mensajes del compilador.";
     return compiled;
   }
