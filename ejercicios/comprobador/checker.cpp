@@ -433,10 +433,11 @@ int build(const std::vector<std::string> &sources, const std::vector<std::string
         text += "\n" + paragraph("(Y " + std::to_string(explanations.size() - shown_explanations) +
                                  " errores m\u00E1s, arriba.)");
     }
-    text += "\n" +
-            paragraph(
-                "Corrige primero el primer error y vuelve a comprobar: los que siguen pueden venir "
-                "de \u00E9l. Un aviso (warning) tambi\u00E9n para la compilaci\u00F3n.");
+    const std::string advice = explanations.size() > 1
+                                   ? "Corrige primero el primer error y vuelve a comprobar: los "
+                                     "que siguen pueden venir de \u00E9l."
+                                   : "Corr\u00EDgelo y vuelve a comprobar.";
+    text += "\n" + paragraph(advice + " Un aviso (warning) tambi\u00E9n para la compilaci\u00F3n.");
     print(text);
     return 1;
 }

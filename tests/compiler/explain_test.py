@@ -15,7 +15,6 @@ Needs only Python's standard library.
 
 import argparse
 import json
-import shutil
 import subprocess
 import sys
 from concurrent.futures import ThreadPoolExecutor
@@ -24,7 +23,6 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).parent))
 import mistakes  # noqa: E402
 
-FAILED_BUILD = "\nTu programa no compila"
 COLUMNS = 80
 
 
@@ -42,26 +40,10 @@ def arguments():
 
 
 def build(args, mistake, index):
-    """Builds the mistake; gives (files, compiler's output, checker's printout or None)."""
+    """Builds the mistake; gives (files, compiler's output, checker's printout or None, status)."""
     folder = args.work / f"{index:02d}" / mistake.program
-    shutil.rmtree(folder.parent, ignore_errors=True)
-    folder.mkdir(parents=True)
-    files = mistake.files(args.root)
-    for name, text in files.items():
-        (folder / name).write_text(text, encoding="utf-8")
-    sources = sorted(name for name in files if name.endswith(".cpp"))
-    command = [args.compiler, "-std=c++17", *args.flags.split(), "-Werror", "-g"]
-    if args.via == "explain":
-        done = subprocess.run([*command, *sources, "-o", "programa"], cwd=folder,
-                              capture_output=True, text=True, encoding="utf-8", errors="replace")
-        return files, done.stdout + done.stderr, None, done.returncode
-    # As CMake builds: the sources by their whole path.
-    given = [option for name in files for option in ("--source", str(folder / name))]
-    done = subprocess.run([*args.checker, "--build", *given, "--",
-                           *command, *(str(folder / name) for name in sources), "-o", "programa"],
-                          cwd=folder, capture_output=True, text=True, encoding="utf-8")
-    output, _, printed = done.stdout.partition(FAILED_BUILD)
-    return files, output, FAILED_BUILD + printed if printed else None, done.returncode
+    checker = args.checker if args.via == "build" else None
+    return mistakes.build(mistake, args.root, folder, args.compiler, args.flags.split(), checker)
 
 
 def printed_problems(mistake, files, printed):

@@ -6,10 +6,14 @@ page's test in Node (web/tests/compile/explain-test.mjs) from the same file.
 
 import json
 import os
+import shutil
+import subprocess
 from dataclasses import dataclass, field
 from pathlib import Path
 
 TABLE = Path(__file__).with_name("mistakes.json")
+# Where the checker's own words begin, after the compiler's output.
+FAILED_BUILD = "\nTu programa no compila"
 
 
 @dataclass
@@ -60,6 +64,31 @@ class Mistake:
             if name not in explanation["text"]:
                 wrong.append(f"does not say {name!r}")
         return wrong
+
+
+def build(mistake, root, folder, compiler, flags, checker=None):
+    """Makes the mistake in a copy of its program in `folder` and builds it with `compiler`:
+    through the checker's build mode (`checker`, a command) as a learner's check does, or
+    else directly. Gives (files, the compiler's output, what the checker printed after it or
+    None, the exit status)."""
+    shutil.rmtree(folder, ignore_errors=True)
+    folder.mkdir(parents=True)
+    files = mistake.files(root)
+    for name, text in files.items():
+        (folder / name).write_text(text, encoding="utf-8")
+    sources = sorted(name for name in files if name.endswith(".cpp"))
+    command = [compiler, "-std=c++17", *flags, "-Werror", "-g"]
+    if not checker:
+        done = subprocess.run([*command, *sources, "-o", "programa"], cwd=folder,
+                              capture_output=True, text=True, encoding="utf-8", errors="replace")
+        return files, done.stdout + done.stderr, None, done.returncode
+    # As CMake builds: the sources by their whole path.
+    given = [option for name in files for option in ("--source", str(folder / name))]
+    done = subprocess.run([*checker, "--build", *given, "--",
+                           *command, *(str(folder / name) for name in sources), "-o", "programa"],
+                          cwd=folder, capture_output=True, text=True, encoding="utf-8")
+    output, _, printed = done.stdout.partition(FAILED_BUILD)
+    return files, output, FAILED_BUILD + printed if printed else None, done.returncode
 
 
 def load(table=TABLE):
