@@ -209,7 +209,7 @@ async function build(runClang, command, files, progress) {
 // WASI's C library calls main weakly, so a program without main links, and stops at its first
 // instruction. The linker names what it puts in main's place: such a program is refused with
 // the message that a linker gives for any function that is used and not defined.
-const NO_MAIN_STUB = "undefined_weak:__main_argc_argv";
+const NO_MAIN_STUB = "undefined_weak:main";
 export const NO_MAIN_MESSAGE = "wasm-ld: error: undefined symbol: main";
 
 function hasNoMain(wasm) {
