@@ -77,8 +77,8 @@ export function setUpPractice(panel, program, terminal) {
     const compiledAt = performance.now();
     const module = result.wasm ? await moduleOf(result.wasm) : null;
     compiled = { key, files, wasm: result.wasm, module, messages: result.messages };
-    const explainer = module ? null : await checker;
-    const explanations = explainer ? explainBuild(explainer, result.output, files) : [];
+    const ready = module ? null : await checker;
+    const explanations = ready ? explainBuild(ready, result.output, files) : [];
     showMessages(messages, result.messages, module !== null, editors, explanations);
     if (!module) performance.measure("explanations", { start: compiledAt });
     progress.textContent = module ? "Compilado." : "El programa no compila: mira los mensajes del compilador.";
