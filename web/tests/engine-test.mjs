@@ -464,11 +464,9 @@ async function practiceScenario(page) {
   // cost. The second misses the semicolon of a statement.
   await writeFile(page, main, source.replace("calcular1.iniciar();", "calcular1.iniciar()"));
   await page.click('[data-accion="compilar"]');
-  await page.waitForFunction(
-    () => performance.getEntriesByName("explanations").length === 2,
-    undefined,
-    { timeout: COMPILE_TIMEOUT },
-  );
+  await page.waitForFunction(() => performance.getEntriesByName("explanations").length === 2, undefined, {
+    timeout: COMPILE_TIMEOUT,
+  });
   const costs = await page.evaluate(() => performance.getEntriesByName("explanations").map((each) => each.duration));
   console.log(`${engine}: the compiler's messages explained in ${costs.map((ms) => ms.toFixed(1)).join(" and ")} ms`);
   if (!(Math.min(...costs) < 50)) fail(`explaining the compiler's messages took ${costs.join(" and ")} ms`);
