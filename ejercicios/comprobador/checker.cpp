@@ -385,9 +385,23 @@ void read_program(std::vector<diagnostics::Message> &messages,
             rename(note);
         }
     }
+    // The learner's files are those given and the others in their folders; without any given,
+    // those named that are not a system's headers.
+    const auto folder = [](const std::string &path) {
+        const std::size_t slash = path.find_last_of("/\\");
+        return slash == std::string::npos ? std::string() : path.substr(0, slash);
+    };
+    std::vector<std::string> folders;
+    for (const std::string &source : sources) {
+        folders.push_back(folder(source));
+    }
     for (const std::string &path : paths) {
+        const bool learners = folders.empty() ? path.find("/include/") == std::string::npos &&
+                                                    path.find("\\include\\") == std::string::npos
+                                              : std::find(folders.begin(), folders.end(),
+                                                          folder(path)) != folders.end();
         std::string text;
-        if (!program.has(base_name(path)) && read_file(path, text)) {
+        if (learners && !program.has(base_name(path)) && read_file(path, text)) {
             program.add(base_name(path), text);
         }
     }
@@ -412,9 +426,23 @@ int build(const std::vector<std::string> &sources, const std::vector<std::string
     program::Program program;
     read_program(messages, sources, program);
     const std::vector<explain::Explanation> explanations = explain::explain(messages, program);
-    const auto paragraph = [](const std::string &sentences) {
+    // A short piece of code between backquotes is not cut across two lines.
+    const auto paragraph = [](std::string sentences) {
+        const char joined = '\x1f';
+        for (std::size_t open = sentences.find('`'); open != std::string::npos;) {
+            const std::size_t close = sentences.find('`', open + 1);
+            if (close == std::string::npos) {
+                break;
+            }
+            if (close - open < 40) {
+                std::replace(sentences.begin() + static_cast<long>(open),
+                             sentences.begin() + static_cast<long>(close), ' ', joined);
+            }
+            open = sentences.find('`', close + 1);
+        }
         std::string lines;
-        for (const std::string &line : report::wrap(sentences, 79)) {
+        for (std::string line : report::wrap(sentences, 79)) {
+            std::replace(line.begin(), line.end(), joined, ' ');
             lines += line + "\n";
         }
         return lines;
@@ -426,18 +454,31 @@ int build(const std::vector<std::string> &sources, const std::vector<std::string
                         "error que muestra el compilador, arriba."
                       : "Tu programa no compila, as\u00ED que no se comprueba. Esto es lo que "
                         "dice el compilador, explicado:");
-    for (std::size_t i = 0; i < explanations.size() && i < shown_explanations; i++) {
-        text += "\n" + paragraph(explanations[i].text);
+    // Two messages about one place with one cause (GCC says an unclosed text twice) are
+    // explained once.
+    std::vector<const explain::Explanation *> shown;
+    for (const explain::Explanation &each : explanations) {
+        const bool again = std::any_of(shown.begin(), shown.end(), [&each](const auto *before) {
+            return before->rule == each.rule && before->file == each.file &&
+                   before->line == each.line;
+        });
+        if (!again) {
+            shown.push_back(&each);
+        }
     }
-    if (explanations.size() > shown_explanations) {
-        text += "\n" + paragraph("(Y " + std::to_string(explanations.size() - shown_explanations) +
+    for (std::size_t i = 0; i < shown.size() && i < shown_explanations; i++) {
+        text += "\n" + paragraph(shown[i]->text);
+    }
+    if (shown.size() > shown_explanations) {
+        text += "\n" + paragraph("(Y " + std::to_string(shown.size() - shown_explanations) +
                                  " errores m\u00E1s, arriba.)");
     }
     const std::string advice = explanations.size() > 1
                                    ? "Corrige primero el primer error y vuelve a comprobar: los "
                                      "que siguen pueden venir de \u00E9l."
                                    : "Corr\u00EDgelo y vuelve a comprobar.";
-    text += "\n" + paragraph(advice + " Un aviso (warning) tambi\u00E9n para la compilaci\u00F3n.");
+    text +=
+        "\n" + paragraph(advice + " Un aviso (warning) tambi\u00E9n detiene la compilaci\u00F3n.");
     print(text);
     return 1;
 }

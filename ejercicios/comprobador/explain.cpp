@@ -69,6 +69,9 @@ const std::vector<Rule> &table() {
          unknown_base},
         {"missing-std", {"'{}' does not name a type", "unknown type name '{}'"}, missing_std},
         {"unknown-type", {"'{}' does not name a type", "unknown type name '{}'"}, unknown_type},
+        {"unknown-member",
+         {"'{}' has no member named '{}'", "no member named '{}' in '{}'"},
+         unknown_member},
         {"unknown-header",
          {"{}: No such file or directory", "'{}' file not found"},
          unknown_header},
@@ -83,7 +86,8 @@ const std::vector<Rule> &table() {
         {"method-without-parentheses",
          {"invalid use of non-static member function '{}'",
           "reference to non-static member function must be called",
-          "invalid use of member function", "<unresolved overloaded function type>"},
+          "invalid use of member function", "<unresolved overloaded function type>",
+          "cannot convert '{}' from type '{}::)("},
          method_without_parentheses},
         {"missing-public",
          {"'{}' is private within this context", "'{}' is a private member of '{}'",
@@ -204,11 +208,15 @@ std::string where(const std::string &file, long line) {
     return file + ", línea " + std::to_string(line) + ": ";
 }
 
-Explanation explain_one(const Message &message, const Program &program) {
+// A warning made an error stands on its own; an error may bring others after it.
+bool is_warning(const Message &message) {
+    return message.text.find("[-W") != std::string::npos;
+}
+
+Explanation explain_one(const Message &message, const Program &program, long first_line) {
+    Explanation explanation;
+    explanation.message = &message;
     for (const Rule &rule : table()) {
-        if (rule.explainer == nullptr) {
-            continue;
-        }
         std::vector<std::string> holes;
         bool matched = rule.patterns.empty() && !message.file.empty();
         for (const char *pattern : rule.patterns) {
@@ -219,28 +227,24 @@ Explanation explain_one(const Message &message, const Program &program) {
         if (!matched) {
             continue;
         }
-        const Context context{message, holes, program};
+        const Context context{message, holes, program, first_line};
         Found found;
         found.file = message.file;
         found.line = message.line;
         if (rule.explainer(context, found)) {
-            Explanation explanation;
             explanation.rule = rule.name;
             explanation.file = found.file;
             explanation.line = found.line;
             explanation.text = where(found.file, found.line) + found.what + " " + found.how;
-            explanation.message = &message;
             return explanation;
         }
     }
     Found found;
-    general(Context{message, {}, program}, found);
-    Explanation explanation;
+    general(Context{message, {}, program, first_line}, found);
     explanation.rule = "general";
     explanation.file = message.file;
     explanation.line = message.line;
     explanation.text = where(message.file, message.line) + found.what + " " + found.how;
-    explanation.message = &message;
     return explanation;
 }
 
@@ -248,15 +252,24 @@ Explanation explain_one(const Message &message, const Program &program) {
 
 std::vector<Explanation> explain(const std::vector<Message> &messages, const Program &program) {
     std::vector<Explanation> explanations;
+    const Message *first = nullptr;
     for (const Message &message : messages) {
-        if (!diagnostics::only_repeats(message) && message.kind != "note") {
-            explanations.push_back(explain_one(message, program));
+        // A compiler's message in a file that is not the learner's (a standard header listing
+        // candidates) belongs to the error before it. A linker's names where it was called from.
+        const bool learners = message.file.empty() || message.linker || program.has(message.file);
+        if (diagnostics::only_repeats(message) || message.kind == "note" || !learners) {
+            continue;
         }
+        const long first_line = first == nullptr || is_warning(*first) ? 0 : explanations[0].line;
+        Explanation explanation = explain_one(message, program, first_line);
+        const bool says_so = explanation.text.find("Corrige antes ese error") != std::string::npos;
+        if (first_line != 0 && !is_warning(message) && !says_so) {
+            explanation.text += " Puede venir del primer error: corrígelo antes.";
+        }
+        explanations.push_back(explanation);
+        first = first == nullptr ? &message : first;
     }
-    for (std::size_t i = 1; i < explanations.size(); i++) {
-        explanations[i].text += " Puede venir del primer error: corrígelo antes.";
-    }
-    if (explanations.size() > 1) {
+    if (explanations.size() > 1 && !is_warning(*first)) {
         const std::size_t more = explanations.size() - 1;
         explanations[0].text +=
             more == 1
@@ -272,8 +285,7 @@ std::vector<Explanation> explain(const std::vector<Message> &messages, const Pro
 std::vector<std::string> rule_names() {
     std::vector<std::string> names;
     for (const Rule &rule : table()) {
-        if (rule.explainer != nullptr &&
-            std::find(names.begin(), names.end(), rule.name) == names.end()) {
+        if (std::find(names.begin(), names.end(), rule.name) == names.end()) {
             names.emplace_back(rule.name);
         }
     }

@@ -81,6 +81,17 @@ bool private_member(const Context &c, Found &found, bool missing_public) {
             }
         }
     }
+    // A variable of the function with the member's name is most often what was meant.
+    const program::Block *function = c.program.function_at(c.file(), c.line());
+    std::string local_in;
+    const long local =
+        function == nullptr ? 0 : declaration_of(c.program, member, c.file(), c.line(), local_in);
+    if (function != nullptr && local >= function->open && local < c.line() &&
+        local_in == c.file()) {
+        found.how = "Aquí ya tienes la variable " + code_text(member) + ", de la línea " +
+                    std::to_string(local) + ": escribe " + code_text(member) + ".";
+        return true;
+    }
     found.how = method.empty()
                     ? "Desde fuera, usa un método público de la clase que lo dé."
                     : "Desde fuera, usa su método público " + code_text(method + "()") + ".";
@@ -212,6 +223,18 @@ bool undeclared_name(const Context &c, Found &found) {
             }
         }
     }
+    // After a first error, a name declared elsewhere was most often lost with it.
+    std::string declared_in;
+    const long declared_at = declaration_of(c.program, name, c.file(), c.line(), declared_in);
+    if (c.first_line != 0 && declared_at != 0 && declared_at != c.line()) {
+        found.what =
+            code_text(name) + " se declara en la línea " + std::to_string(declared_at) +
+            (declared_in == c.file() ? "" : " de " + declared_in) +
+            ", pero el compilador no llega a verlo: seguramente por el error de la línea " +
+            std::to_string(c.first_line) + ".";
+        found.how = "Corrige antes ese error y vuelve a compilar.";
+        return true;
+    }
     found.what = "el nombre " + code_text(name) + " no está declarado: C++ no sabe qué es aquí.";
     if (!suggestion.empty()) {
         found.what +=
@@ -220,7 +243,7 @@ bool undeclared_name(const Context &c, Found &found) {
     } else {
         found.how = "Si es una variable nueva, declárala antes de usarla, con su tipo delante (" +
                     code_text("int") + ", " + code_text("double") +
-                    "...). Si no, revisa cómo se escribe.";
+                    "…). Si no, revisa cómo se escribe.";
     }
     return true;
 }
@@ -230,6 +253,16 @@ bool unknown_type(const Context &c, Found &found) {
     std::string suggestion = c.suggestion();
     if (suggestion.empty()) {
         suggestion = similar_class(c.program, name);
+    }
+    const program::Class *declared_class = c.program.find_class(name);
+    if (c.first_line != 0 && declared_class != nullptr) {
+        found.what =
+            "la clase " + code_text(name) + " se declara en la línea " +
+            std::to_string(declared_class->line) +
+            ", pero el compilador no llega a verla: seguramente por el error de la línea " +
+            std::to_string(c.first_line) + ".";
+        found.how = "Corrige antes ese error y vuelve a compilar.";
+        return true;
     }
     found.what = code_text(name) + " no es el nombre de ningún tipo ni de ninguna clase.";
     if (!suggestion.empty()) {
@@ -368,6 +401,36 @@ bool private_member(const Context &c, Found &found) {
 
 bool missing_public(const Context &c, Found &found) {
     return private_member(c, found, true);
+}
+
+// A member that the class does not have: most often misspelled.
+bool unknown_member(const Context &c, Found &found) {
+    // GCC: "'class calcular' has no member named 'x'"; Clang: "no member named 'x' in 'calcular'".
+    const bool gcc = c.message.text.find("has no member named") != std::string::npos;
+    const std::string member = gcc ? c.hole(1) : c.hole(0);
+    const std::vector<std::string> words = program::identifiers(gcc ? c.hole(0) : c.hole(1));
+    const std::string owner = words.empty() ? "" : words.back();
+    std::string suggestion = c.suggestion();
+    const program::Class *known = c.program.find_class(owner);
+    if (suggestion.empty() && known != nullptr) {
+        double closest = 2.5;
+        for (const program::Member &each : known->members) {
+            const double d = program::distance(member, each.name);
+            if (d > 0 && d < closest) {
+                closest = d;
+                suggestion = each.name;
+            }
+        }
+    }
+    found.what =
+        "la clase " + code_text(owner) + " no tiene ningún miembro " + code_text(member) + ".";
+    if (!suggestion.empty()) {
+        found.what += " ¿Querías escribir " + code_text(suggestion) + "?";
+        found.how = "Escribe " + code_text(suggestion) + "." + case_note(member, suggestion);
+    } else {
+        found.how = "Mira en la clase cómo se llaman sus miembros, o decláralo en ella.";
+    }
+    return true;
 }
 
 bool declared_twice(const Context &c, Found &found) {

@@ -89,10 +89,10 @@ bool empty_body(const Context &c, Found &found) {
             }
             found.line = line;
             found.what = "hay un " + code_text(";") + " justo después de " +
-                         code_text(std::string(keyword) + " (...)") + ": ese " + code_text(";") +
-                         " es todo lo que hace el " + code_text(keyword) + ", nada. El bloque " +
-                         code_text("{ }") + " que viene después no es parte del " +
-                         code_text(keyword) + ": va aparte, una sola vez.";
+                         code_text(std::string(keyword) + " (...)") + ". Ese " + code_text(";") +
+                         " es una instrucción vacía, y es lo único que controla el " +
+                         code_text(keyword) + ". El bloque " + code_text("{ }") +
+                         " que sigue ya no depende del " + code_text(keyword) + ".";
             found.how =
                 "Quita ese " + code_text(";") + ": " + code_text(program::trim(fixed)) + ".";
             return true;

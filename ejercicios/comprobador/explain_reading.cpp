@@ -177,11 +177,77 @@ std::string std_name_at(const std::string &code, long column) {
     return best;
 }
 
+namespace {
+
+// Whether `code` declares `name`: a type, a * or a & before it, and after it what ends a
+// declarator.
+bool declares(const std::string &code, const std::string &name) {
+    for (std::size_t at = code.find(name); at != std::string::npos; at = code.find(name, at + 1)) {
+        const std::size_t end = at + name.size();
+        if ((at > 0 && identifier_char(code[at - 1])) ||
+            (end < code.size() && identifier_char(code[end]))) {
+            continue;
+        }
+        std::size_t before = at;
+        while (before > 0 && code[before - 1] == ' ') {
+            before--;
+        }
+        std::size_t after = end;
+        while (after < code.size() && code[after] == ' ') {
+            after++;
+        }
+        const char previous = before > 0 ? code[before - 1] : '\0';
+        const char next = after < code.size() ? code[after] : ';';
+        const std::string word = program::identifier_at(code, static_cast<long>(before));
+        const bool typed =
+            (identifier_char(previous) && word != "return" && word != "case" && word != "delete" &&
+             word != "new" && word != "else" && word != "throw") ||
+            previous == '*' || previous == '&' || previous == '>';
+        if (typed && std::string(";=[,)({").find(next) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+long declaration_of(const Program &program, const std::string &name, const std::string &file,
+                    long line, std::string &found_in) {
+    const program::Block *function = program.function_at(file, line);
+    if (function != nullptr) {
+        for (long l = line; l >= function->open; l--) {
+            if (declares(program.code(file, l), name)) {
+                found_in = file;
+                return l;
+            }
+        }
+    }
+    for (const program::Class &each : program.classes()) {
+        for (const program::Member &member : each.members) {
+            if (member.name == name) {
+                found_in = each.file;
+                return member.line;
+            }
+        }
+    }
+    for (const auto &[name_of_file, each] : program.files()) {
+        for (std::size_t l = 0; l < each.code.size(); l++) {
+            const long number = static_cast<long>(l) + 1;
+            if (program.block_at(name_of_file, number) == nullptr && declares(each.code[l], name)) {
+                found_in = name_of_file;
+                return number;
+            }
+        }
+    }
+    return program.line_of_word(name, file, line - 1, found_in);
+}
+
 std::string where_declared(const Context &context, const std::string &name) {
     std::string file;
     long line = context.note_line("declared here", file);
     if (line == 0) {
-        line = context.program.line_of_word(name, context.file(), context.line() - 1, file);
+        line = declaration_of(context.program, name, context.file(), context.line(), file);
     }
     if (line == 0) {
         return "";

@@ -28,6 +28,9 @@ struct Context {
     const Message &message;
     std::vector<std::string> holes;
     const Program &program;
+    // For a message after the first error: the line to change of that error, which may be
+    // this one's cause. 0 for the first.
+    long first_line = 0;
 
     std::string file() const { return message.file; }
     long line() const { return message.line; }
@@ -59,6 +62,11 @@ struct Context {
 
 // ---------------------------------------------------------------------------------------------
 // Small readings of code (explain_reading.cpp).
+
+// Where `name` is declared, as a teacher would look: in the function that holds `line`, then
+// among the classes' members, then at the top level of a file; 0 when nowhere.
+long declaration_of(const Program &program, const std::string &name, const std::string &file,
+                    long line, std::string &found_in);
 
 // Code as an explanation quotes it: between backquotes, which the page shows as code.
 std::string code_text(const std::string &text);
@@ -133,6 +141,7 @@ bool unknown_header(const Context &c, Found &found);
 bool method_without_parentheses(const Context &c, Found &found);
 bool private_member(const Context &c, Found &found);
 bool missing_public(const Context &c, Found &found);
+bool unknown_member(const Context &c, Found &found);
 bool declared_twice(const Context &c, Found &found);
 bool missing_main(const Context &c, Found &found);
 bool method_without_class_link(const Context &c, Found &found);

@@ -220,7 +220,7 @@ bool double_to_float(const Context &c, Found &found) {
     if (number.empty() || number.find('.') == std::string::npos) {
         const std::string name = program::identifier_at(c.code(), c.message.column);
         found.what = "aquí un valor " + code_text("double") + " se guarda en un " +
-                     code_text("float") + ", que tiene menos decimales: puede cambiar un poco.";
+                     code_text("float") + ", que guarda menos cifras: puede cambiar un poco.";
         found.how =
             "Usa el mismo tipo en los dos lados; o, si el cambio es lo que quieres, dilo: " +
             code_text("static_cast<float>(" + (name.empty() ? std::string("...") : name) + ")") +
@@ -229,7 +229,7 @@ bool double_to_float(const Context &c, Found &found) {
     }
     found.what = code_text(number) + " es un número " + code_text("double") +
                  ", y aquí se guarda en un " + code_text("float") +
-                 ", que tiene menos decimales: puede cambiar un poco.";
+                 ", que guarda menos cifras: puede cambiar un poco.";
     found.how = "Para un número " + code_text("float") + ", escribe una " + code_text("F") +
                 " al final: " + code_text(number + "F") + ".";
     return true;
@@ -408,9 +408,15 @@ bool missing_return(const Context &c, Found &found) {
         type = program::trim(function->opener.substr(0, at));
         name = code_text(unqualified(declared_name));
     }
+    // With a return on some path, the function can still reach its end without one.
+    bool some = false;
+    for (long l = function != nullptr ? function->open : c.line(); l <= c.line(); l++) {
+        some = some || program::has_word(c.program.code(c.file(), l), "return");
+    }
     found.what = name + " promete devolver " +
                  (type.empty() ? "un valor" : "un " + code_text(type)) +
-                 ", pero llega a su final sin " + code_text("return") + ".";
+                 (some ? ", pero puede llegar a su final sin " : ", pero llega a su final sin ") +
+                 code_text("return") + ".";
     found.how = "Antes de su llave de cierre, escribe " + code_text("return") +
                 " con el valor que devuelve: " + code_text("return ...;") + ".";
     return true;
@@ -418,9 +424,8 @@ bool missing_return(const Context &c, Found &found) {
 
 bool general(const Context &, Found &found) {
     found.what = "el compilador encuentra aquí un error que no sabemos explicar en español.";
-    found.how = "Sus palabras, en inglés, están debajo: fíjate en los nombres que cita y en la "
-                "parte de la línea "
-                "que señala.";
+    found.how = "Lee el mensaje del compilador para esta línea, en inglés: fíjate en los nombres "
+                "que cita y en la parte de la línea que señala.";
     return true;
 }
 
