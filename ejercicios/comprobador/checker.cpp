@@ -392,6 +392,7 @@ void read_program(std::vector<diagnostics::Message> &messages,
         return slash == std::string::npos ? std::string() : path.substr(0, slash);
     };
     std::vector<std::string> folders;
+    folders.reserve(sources.size());
     for (const std::string &source : sources) {
         folders.push_back(folder(source));
     }

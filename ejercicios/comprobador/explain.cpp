@@ -269,7 +269,7 @@ std::vector<Explanation> explain(const std::vector<Message> &messages, const Pro
         explanations.push_back(explanation);
         first = first == nullptr ? &message : first;
     }
-    if (explanations.size() > 1 && !is_warning(*first)) {
+    if (first != nullptr && explanations.size() > 1 && !is_warning(*first)) {
         const std::size_t more = explanations.size() - 1;
         explanations[0].text +=
             more == 1
