@@ -5,6 +5,7 @@
     docs_test.py excerpts FILE
     docs_test.py compile FILE COMPILE_COMMANDS
     docs_test.py reports FILE CHECKER NAME=COMMAND
+    docs_test.py explanations FILE CHECKER --compiler CXX --flags FLAGS --work DIR
     docs_test.py exercises FILE
     docs_test.py spelling --words WORDS [--quotes] FILE...
     docs_test.py links ROOT
@@ -22,6 +23,9 @@ compile: every g++ command of FILE's shell blocks (a line may go on after a back
 reports: every report block of FILE (see markdown_doc) is what the exercise's check (the
     checker CHECKER) prints for the named case against the program NAME as it is; a line "…"
     stands for lines left out.
+explanations: every explanation block of FILE is what the checker CHECKER prints, after the
+    compiler's output, when the program is built with CXX and FLAGS with the block's mistake of
+    tests/compiler/mistakes.json made in it; a line "…" stands for lines left out.
 exercises: the exercises of FILE, a program's guide, are the program's in ejercicios/: each
     heading "### N. `name`: title" in the same order, with the statement right after it.
 spelling: the prose of each FILE (with --quotes, only its block quotes; of an HTML page, its
@@ -54,6 +58,11 @@ import markdown_doc
 from dialogue_cases import CASES
 from exercises import EXERCISES, FOLDER
 from run_dialogue import check
+
+sys.path.insert(0, str(Path(__file__).parent / "compiler"))
+import mistakes  # noqa: E402
+
+ROOT = Path(__file__).resolve().parent.parent
 
 SKIPPED_FOLDERS = {".git", "build", "node_modules"}
 
@@ -115,6 +124,32 @@ def check_reports(path, checker, commands):
             print(f"ok {path}:{block.line} ({block.name})")
     if not blocks:
         print(f"FAIL: {path} shows no report of a failed check")
+        failures += 1
+    return failures
+
+
+def check_explanations(path, checker, compiler, flags, work):
+    """Each explanation of a failed build that the guide shows is what the checker prints."""
+    failures = 0
+    blocks = markdown_doc.explanations(path)
+    table = {mistake.name: mistake for mistake in mistakes.load()}
+    for index, block in enumerate(blocks):
+        mistake = table.get(block.name)
+        if mistake is None:
+            print(f"FAIL {path}:{block.line}: no mistake of the table is {block.name!r}")
+            failures += 1
+            continue
+        _, _, printed, _ = mistakes.build(mistake, ROOT, work / str(index) / mistake.program,
+                                          compiler, flags.split(), [str(checker)])
+        lines = (printed or "").strip("\n").splitlines()
+        if not shows(block.text, lines):
+            print(f"FAIL {path}:{block.line}: the explanation is not what the checker prints:")
+            print("\n".join(lines))
+            failures += 1
+        else:
+            print(f"ok {path}:{block.line} ({block.name})")
+    if not blocks:
+        print(f"FAIL: {path} shows no explanation of a failed build")
         failures += 1
     return failures
 
@@ -347,6 +382,12 @@ def main():
     compile_ = jobs.add_parser("compile")
     compile_.add_argument("file", type=Path)
     compile_.add_argument("compile_commands", type=Path)
+    explained = jobs.add_parser("explanations")
+    explained.add_argument("file", type=Path)
+    explained.add_argument("checker", type=Path)
+    explained.add_argument("--compiler", required=True)
+    explained.add_argument("--flags", default="")
+    explained.add_argument("--work", type=Path, required=True)
     reports = jobs.add_parser("reports")
     reports.add_argument("file", type=Path)
     reports.add_argument("checker", type=Path)
@@ -371,6 +412,8 @@ def main():
         failures = check_excerpts(args.file)
     elif args.job == "compile":
         failures = check_compile(args.file, args.compile_commands)
+    elif args.job == "explanations":
+        failures = check_explanations(args.file, args.checker, args.compiler, args.flags, args.work)
     elif args.job == "reports":
         commands = dict(entry.split("=", 1) for entry in args.commands)
         failures = check_reports(args.file, args.checker, {n: shlex.split(c) for n, c in commands.items()})

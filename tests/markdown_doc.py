@@ -18,9 +18,10 @@ import needs
 MarkdownIt = needs.module("markdown_it", "python3-markdown-it").MarkdownIt
 
 # A comment before a fenced block says what the block shows: a dialogue of a program or an
-# exercise (`<!-- dialogo: NAME -->`), or the report of a failed check
-# (`<!-- informe: EXERCISE | CASE -->`).
-MARK = re.compile(r"<!--\s*(dialogo|informe):\s*(.+?)\s*-->")
+# exercise (`<!-- dialogo: NAME -->`), the report of a failed check
+# (`<!-- informe: EXERCISE | CASE -->`), or the checker's explanation of a build that fails
+# with a mistake of tests/compiler/mistakes.json (`<!-- explicacion: MISTAKE -->`).
+MARK = re.compile(r"<!--\s*(dialogo|informe|explicacion):\s*(.+?)\s*-->")
 
 
 @dataclass(frozen=True)
@@ -54,6 +55,10 @@ def dialogues(path):
 
 def reports(path):
     return marked_blocks(path, "informe")
+
+
+def explanations(path):
+    return marked_blocks(path, "explicacion")
 
 
 def code_blocks(path):

@@ -8,9 +8,16 @@
 //
 // The other modes serve only the build and the page, so their flags are in English:
 //
-//   comprobador --build -- COMMAND [ARGUMENT...]
-//       Runs the command that builds the learner's program, its output as it comes; when the
-//       build fails, says so in Spanish, with what to do.
+//   comprobador --build [--source FILE...] -- COMMAND [ARGUMENT...]
+//       Runs the command that builds the learner's program and writes its output; when the
+//       build fails, explains each of the compiler's errors in Spanish, at the line to change,
+//       reading the learner's files (each FILE, and those the compiler names).
+//   comprobador --explain
+//       Reads a build that failed as JSON on standard input ({ "output", "files" }: the
+//       compiler's output and the learner's files, by name) and writes the explanations as JSON:
+//       what the page shows under each message. An array of builds gets an array back.
+//   comprobador --rules
+//       Writes the names of the explanations' rules, one a line, for the tests.
 //   comprobador --report
 //       Reads one case as JSON on standard input and writes its report: what the page does with
 //       the learner's program that it ran itself (see words_request below).
@@ -32,7 +39,9 @@
 #include <string>
 #include <vector>
 
+#include "diagnostics.h"
 #include "endings.h"
+#include "explain.h"
 #include "heading.h"
 #include "json.h"
 #include "process.h"
@@ -137,7 +146,8 @@ std::string ending_of(const process::Result &run) {
 
 int usage() {
     print("uso: comprobador EJERCICIOS.json EJERCICIO CASO -- PROGRAMA\n"
-          "     comprobador --build -- ORDEN\n"
+          "     comprobador --build [--source ARCHIVO...] -- ORDEN\n"
+          "     comprobador --explain < COMPILACION.json\n"
           "     comprobador --report < CASO.json\n"
           "     comprobador --failed-build < COMPILACION.json\n"
           "     comprobador --ending < FINAL.json\n"
@@ -267,6 +277,61 @@ int words_failed_build() {
     return 0;
 }
 
+// A file's name without its folders: what the learner calls it.
+std::string base_name(const std::string &path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The explanations of one failed build, { "output", "files" }, as JSON.
+std::string explanations_json(const json::Value &request) {
+    program::Program program;
+    for (const auto &[name, text] : request["files"].members()) {
+        program.add(name, text.text());
+    }
+    std::vector<diagnostics::Message> messages = diagnostics::parse(request["output"].text());
+    // A linker names a file by its whole path, which the request's files do not have.
+    const auto rename = [&program](diagnostics::Message &message) {
+        if (!program.has(message.file) && program.has(base_name(message.file))) {
+            message.file = base_name(message.file);
+        }
+    };
+    for (diagnostics::Message &message : messages) {
+        rename(message);
+        for (diagnostics::Message &note : message.notes) {
+            rename(note);
+        }
+    }
+    std::string out = "{\"explanations\": [";
+    bool first = true;
+    for (const explain::Explanation &each : explain::explain(messages, program)) {
+        out += std::string(first ? "" : ", ") + "{\"rule\": " + json::quote(each.rule) +
+               ", \"file\": " + json::quote(each.file) +
+               ", \"line\": " + std::to_string(each.line) +
+               ", \"text\": " + json::quote(each.text) +
+               ", \"header\": " + json::quote(each.message->header) + "}";
+        first = false;
+    }
+    return out + "]}";
+}
+
+int words_explain() {
+    json::Value request;
+    if (!read_request(request)) {
+        return 2;
+    }
+    if (request.kind() != json::Value::Kind::Array) {
+        print(explanations_json(request) + "\n");
+        return 0;
+    }
+    std::string out = "[";
+    for (const json::Value &each : request.items()) {
+        out += (out.size() > 1 ? ",\n" : "") + explanations_json(each);
+    }
+    print(out + "]\n");
+    return 0;
+}
+
 // How a program that the page ran itself ended, in the report's words.
 int words_ending() {
     json::Value request;
@@ -303,31 +368,156 @@ std::vector<std::string> utf8_arguments(int argc, char **argv) {
     return std::vector<std::string>(argv + 1, argv + argc);
 }
 
-} // namespace
-
-int build(const std::vector<std::string> &command) {
-    const int status = process::run_in_console(command);
-    if (status != 0) {
-        print(
-            "\nTu programa no compila, as\u00ED que no se comprueba. Corrige el primer error que\n"
-            "muestra el compilador, arriba, y vuelve a comprobar. Un aviso (warning) tambi\u00E9n\n"
-            "para la compilaci\u00F3n.\n");
+// The compiler's messages, each file named as the learner names it, and the learner's files
+// read: those given, and those that the messages name.
+void read_program(std::vector<diagnostics::Message> &messages,
+                  const std::vector<std::string> &sources, program::Program &program) {
+    std::vector<std::string> paths = sources;
+    const auto rename = [&paths](diagnostics::Message &message) {
+        if (!message.file.empty()) {
+            paths.push_back(message.file);
+            message.file = base_name(message.file);
+        }
+    };
+    for (diagnostics::Message &message : messages) {
+        rename(message);
+        for (diagnostics::Message &note : message.notes) {
+            rename(note);
+        }
     }
-    return status == 0 ? 0 : 1;
+    // The learner's files are those given and the others in their folders; without any given,
+    // those named that are not a system's headers.
+    const auto folder = [](const std::string &path) {
+        const std::size_t slash = path.find_last_of("/\\");
+        return slash == std::string::npos ? std::string() : path.substr(0, slash);
+    };
+    std::vector<std::string> folders;
+    folders.reserve(sources.size());
+    for (const std::string &source : sources) {
+        folders.push_back(folder(source));
+    }
+    for (const std::string &path : paths) {
+        const bool learners = folders.empty() ? path.find("/include/") == std::string::npos &&
+                                                    path.find("\\include\\") == std::string::npos
+                                              : std::find(folders.begin(), folders.end(),
+                                                          folder(path)) != folders.end();
+        std::string text;
+        if (learners && !program.has(base_name(path)) && read_file(path, text)) {
+            program.add(base_name(path), text);
+        }
+    }
 }
+
+// At most this many explanations follow a failed build on the command line: the first errors
+// are the ones to fix, and the rest often come from them.
+constexpr std::size_t shown_explanations = 5;
+
+int build(const std::vector<std::string> &sources, const std::vector<std::string> &command) {
+    // A build may take minutes and write a lot; it is never stopped for that.
+    const process::Result run = process::run(command, "", 3600, std::size_t{64} << 20);
+    if (!run.started) {
+        print("No se pudo ejecutar " + command[0] + ": " + run.failure + "\n");
+        return 1;
+    }
+    print(run.out + run.err);
+    if (run.stopped == report::Stopped::no && run.status == 0 && run.signal.empty()) {
+        return 0;
+    }
+    std::vector<diagnostics::Message> messages = diagnostics::parse(run.out + "\n" + run.err);
+    program::Program program;
+    read_program(messages, sources, program);
+    const std::vector<explain::Explanation> explanations = explain::explain(messages, program);
+    // A short piece of code between backquotes is not cut across two lines.
+    const auto paragraph = [](std::string sentences) {
+        const char joined = '\x1f';
+        for (std::size_t open = sentences.find('`'); open != std::string::npos;) {
+            const std::size_t close = sentences.find('`', open + 1);
+            if (close == std::string::npos) {
+                break;
+            }
+            if (close - open < 40) {
+                std::replace(sentences.begin() + static_cast<long>(open),
+                             sentences.begin() + static_cast<long>(close), ' ', joined);
+            }
+            open = sentences.find('`', close + 1);
+        }
+        std::string lines;
+        for (std::string line : report::wrap(sentences, 79)) {
+            std::replace(line.begin(), line.end(), joined, ' ');
+            lines += line + "\n";
+        }
+        return lines;
+    };
+    std::string text =
+        "\n" +
+        paragraph(explanations.empty()
+                      ? "Tu programa no compila, as\u00ED que no se comprueba. Lee el primer "
+                        "error que muestra el compilador, arriba."
+                      : "Tu programa no compila, as\u00ED que no se comprueba. Esto es lo que "
+                        "dice el compilador, explicado:");
+    // Two messages about one place with one cause (GCC says an unclosed text twice) are
+    // explained once.
+    std::vector<const explain::Explanation *> shown;
+    for (const explain::Explanation &each : explanations) {
+        const bool again = std::any_of(shown.begin(), shown.end(), [&each](const auto *before) {
+            return before->rule == each.rule && before->file == each.file &&
+                   before->line == each.line;
+        });
+        if (!again) {
+            shown.push_back(&each);
+        }
+    }
+    for (std::size_t i = 0; i < shown.size() && i < shown_explanations; i++) {
+        text += "\n" + paragraph(shown[i]->text);
+    }
+    if (shown.size() > shown_explanations) {
+        text += "\n" + paragraph("(Y " + std::to_string(shown.size() - shown_explanations) +
+                                 " errores m\u00E1s, arriba.)");
+    }
+    const std::string advice = explanations.size() > 1
+                                   ? "Corrige primero el primer error y vuelve a comprobar: los "
+                                     "que siguen pueden venir de \u00E9l."
+                                   : "Corr\u00EDgelo y vuelve a comprobar.";
+    text +=
+        "\n" + paragraph(advice + " Un aviso (warning) tambi\u00E9n detiene la compilaci\u00F3n.");
+    print(text);
+    return 1;
+}
+
+} // namespace
 
 int main(int argc, char **argv) {
     const std::vector<std::string> arguments = utf8_arguments(argc, argv);
     // --compilar is --build's old name, which a learner's build folder configured before the
     // rename still asks for once: CTest reads its tests before the build that configures anew.
-    const bool builds =
-        arguments.size() > 2 && (arguments[0] == "--build" || arguments[0] == "--compilar");
-    if (builds && arguments[1] == "--") {
-        return build(std::vector<std::string>(arguments.begin() + 2, arguments.end()));
+    if (!arguments.empty() && (arguments[0] == "--build" || arguments[0] == "--compilar")) {
+        std::vector<std::string> sources;
+        std::size_t at = 1;
+        while (at + 1 < arguments.size() && arguments[at] == "--source") {
+            sources.push_back(arguments[at + 1]);
+            at += 2;
+        }
+        if (at + 1 < arguments.size() && arguments[at] == "--") {
+            return build(sources,
+                         std::vector<std::string>(arguments.begin() + static_cast<long>(at) + 1,
+                                                  arguments.end()));
+        }
+        return usage();
     }
     const std::string mode = arguments.size() == 1 ? arguments[0] : "";
     if (mode == "--report") {
         return words_request();
+    }
+    if (mode == "--rules") {
+        std::string names;
+        for (const std::string &name : explain::rule_names()) {
+            names += name + "\n";
+        }
+        print(names);
+        return 0;
+    }
+    if (mode == "--explain") {
+        return words_explain();
     }
     if (mode == "--failed-build") {
         return words_failed_build();

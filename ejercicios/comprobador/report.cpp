@@ -92,6 +92,31 @@ std::vector<std::string> listing(const std::vector<std::string> &lines, int mark
     return rows;
 }
 
+std::vector<std::string> typed_input(const std::string &typed) {
+    if (typed.empty()) {
+#ifdef _WIN32
+        return {"    (nada: la entrada se acaba enseguida, como con Ctrl-Z y Enter)"};
+#else
+        return {"    (nada: la entrada se acaba enseguida, como con Ctrl-D)"};
+#endif
+    }
+    std::vector<std::string> lines = split_lines(typed);
+    const std::string ending = lines.back();
+    lines.pop_back();
+    std::vector<std::string> rows;
+    rows.reserve(lines.size() + 1);
+    for (const std::string &line : lines) {
+        rows.push_back(line.empty() ? "    (l\u00EDnea vac\u00EDa: solo Enter)"
+                                    : "    " + visible(line));
+    }
+    if (!ending.empty()) {
+        rows.push_back("    " + visible(ending) + "   (sin Enter: ah\u00ED se acaba la entrada)");
+    }
+    return rows;
+}
+
+} // namespace
+
 std::vector<std::string> wrap(const std::string &text, std::size_t width) {
     if (width == 0) {
         return {text};
@@ -123,31 +148,6 @@ std::vector<std::string> wrap(const std::string &text, std::size_t width) {
     lines.push_back(line);
     return lines;
 }
-
-std::vector<std::string> typed_input(const std::string &typed) {
-    if (typed.empty()) {
-#ifdef _WIN32
-        return {"    (nada: la entrada se acaba enseguida, como con Ctrl-Z y Enter)"};
-#else
-        return {"    (nada: la entrada se acaba enseguida, como con Ctrl-D)"};
-#endif
-    }
-    std::vector<std::string> lines = split_lines(typed);
-    const std::string ending = lines.back();
-    lines.pop_back();
-    std::vector<std::string> rows;
-    rows.reserve(lines.size() + 1);
-    for (const std::string &line : lines) {
-        rows.push_back(line.empty() ? "    (l\u00EDnea vac\u00EDa: solo Enter)"
-                                    : "    " + visible(line));
-    }
-    if (!ending.empty()) {
-        rows.push_back("    " + visible(ending) + "   (sin Enter: ah\u00ED se acaba la entrada)");
-    }
-    return rows;
-}
-
-} // namespace
 
 std::vector<std::string> learner_report(const Reads &reads, const Case &run, std::size_t width) {
     const std::vector<std::string> expected = screen(reads, run.typed, run.expected);

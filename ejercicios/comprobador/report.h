@@ -42,6 +42,9 @@ struct Case {
 std::vector<std::string> learner_report(const Reads &reads, const Case &run,
                                         std::size_t width = 78);
 
+// A text cut between words into lines of at most `width` characters; 0 leaves it whole.
+std::vector<std::string> wrap(const std::string &text, std::size_t width);
+
 } // namespace report
 
 #endif

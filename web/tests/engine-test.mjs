@@ -16,7 +16,8 @@
 //              that scrolls nothing (or less than its own width).
 //   practice   the "Practicar" tab of radimet: "Compilar y ejecutar" the program unchanged, whose
 //              compiled program waits at its first prompt and finishes its dialogue; "Comprobar"
-//              radimet-pi says "mal" with a report; the solution typed into the editor, "bien".
+//              radimet-pi says "mal" with a report; the solution typed into the editor, "bien";
+//              a class without its semicolon explained at its brace, where its button leads.
 //   steps      "Paso a paso": in filsum, inside SumarMatrix, main's matrix shows the typed values
 //              row by row, the cells never filled set apart, and SumarMatrix's matriz points at
 //              main's; "Anterior" walks back to the step before, exactly; in ciclorep the object
@@ -441,7 +442,44 @@ async function practiceScenario(page) {
   if (!crash.startsWith("Tu programa terminó de golpe por un error grave: ") || /unreachable/i.test(crash)) {
     fail(`a compiled program's crash is not said in the checks' Spanish words: ${crash}`);
   }
-  await writeFile(page, main, readFileSync(join(values.root, program, main), "utf8"));
+
+  // A compile error explained in Spanish: a class without its final semicolon, which the
+  // explanation places at the class's closing brace; its button takes the editor there.
+  const source = readFileSync(join(values.root, program, main), "utf8");
+  await writeFile(page, main, source.replace("    void salidaDatos();\n};", "    void salidaDatos();\n}"));
+  await page.click('[data-accion="compilar"]');
+  await page.waitForFunction(
+    () => /no compila/.test(document.querySelector("[data-practica] .progreso").textContent),
+    undefined,
+    { timeout: COMPILE_TIMEOUT },
+  );
+  const explained = await page.evaluate(() => {
+    const explanation = document.querySelector('[data-diagnosticos] [data-explicacion="class-semicolon"]');
+    explanation?.closest("li").querySelector("button").click();
+    const line = window.getSelection().anchorNode?.parentElement?.closest(".cm-line");
+    return {
+      text: explanation?.textContent,
+      line: explanation?.dataset.linea,
+      cursor: [line?.previousElementSibling?.textContent, line?.textContent],
+    };
+  });
+  if (!explained.text?.startsWith(`${main}, línea 17: `) || explained.line !== "17") {
+    fail(`a class without its semicolon is not explained at its brace, line 17: ${JSON.stringify(explained)}`);
+  }
+  if (explained.cursor[0] !== "    void salidaDatos();" || explained.cursor[1] !== "}") {
+    fail(`the explanation's button does not take the editor to line 17: ${JSON.stringify(explained.cursor)}`);
+  }
+  // What explaining costs, the faster of two failed builds: a pause of a busy machine is not its
+  // cost. The second misses the semicolon of a statement.
+  await writeFile(page, main, source.replace("calcular1.iniciar();", "calcular1.iniciar()"));
+  await page.click('[data-accion="compilar"]');
+  await page.waitForFunction(() => performance.getEntriesByName("explanations").length === 2, undefined, {
+    timeout: COMPILE_TIMEOUT,
+  });
+  const costs = await page.evaluate(() => performance.getEntriesByName("explanations").map((each) => each.duration));
+  console.log(`${engine}: the compiler's messages explained in ${costs.map((ms) => ms.toFixed(1)).join(" and ")} ms`);
+  if (!(Math.min(...costs) < 50)) fail(`explaining the compiler's messages took ${costs.join(" and ")} ms`);
+  await writeFile(page, main, source);
 }
 
 // The step-by-step view as tests read it: the step's number, line and file, whether the program

@@ -44,3 +44,15 @@ export function failedBuildReport(checker, title, output) {
   if (trap) throw new Error(`the checker stopped: ${trap}`);
   return stdout.replace(/\n$/, "").split("\n");
 }
+
+/**
+ * From the checker's module, the compiler's messages of a build that failed explained in
+ * Spanish: given the compiler's `output` and the learner's `files` ({ name: text }), a list of
+ * { rule, file, line, text, header }, where line is the line to change and header the first line
+ * of the compiler's message that the explanation is about.
+ */
+export function explainBuild(checker, output, files) {
+  const { stdout, trap } = runCase(checker, JSON.stringify({ output, files }), { args: ARGS("--explain") });
+  if (trap) throw new Error(`the checker stopped: ${trap}`);
+  return JSON.parse(stdout).explanations;
+}

@@ -30,9 +30,10 @@ const sourcesOf = (files) =>
 const HEADER = /^(?:([^\s:][^:]*):(\d+):(\d+)|wasm-ld|clang\+\+|clang): (error|warning|note|fatal error): (.*)$/;
 
 /**
- * The compiler's output as a list of messages: { file, line, column, kind, text, detail }, where
- * detail holds the lines that follow (the code, the caret, a fix). A note belongs to the message
- * before it. A linker's message has no file or line.
+ * The compiler's output as a list of messages: { header, file, line, column, kind, text, detail },
+ * where header is the message's first line as the compiler wrote it and detail holds the lines
+ * that follow (the code, the caret, a fix). A note belongs to the message before it. A linker's
+ * message has no file or line.
  */
 export function messages(output) {
   const found = [];
@@ -41,7 +42,9 @@ export function messages(output) {
     if (header && !(header[4] === "note" && found.length)) {
       const [, file = null, row, column, kind, text] = header;
       found.push({
-        file,
+        header: line,
+        // A header's messages name it "./motocicleta.h": its file is "motocicleta.h".
+        file: file?.replace(/^\.\//, "") ?? null,
         line: row ? Number(row) : null,
         column: column ? Number(column) : null,
         kind: kind === "fatal error" ? "error" : kind,
@@ -195,7 +198,23 @@ export async function compileForSteps(runClang, files, options, hook, progress =
 
 async function build(runClang, command, files, progress) {
   const { tree, output } = await run(runClang, command, files, progress);
-  return { wasm: tree?.[OUTPUT] ?? null, output, messages: messages(output) };
+  const wasm = tree?.[OUTPUT] ?? null;
+  if (wasm && hasNoMain(wasm)) {
+    const said = `${output}${NO_MAIN_MESSAGE}\n`;
+    return { wasm: null, output: said, messages: messages(said) };
+  }
+  return { wasm, output, messages: messages(output) };
+}
+
+// WASI's C library calls main weakly, so a program without main links, and stops at its first
+// instruction. The linker names what it puts in main's place: such a program is refused with
+// the message that a linker gives for any function that is used and not defined.
+const NO_MAIN_STUB = "undefined_weak:main";
+export const NO_MAIN_MESSAGE = "wasm-ld: error: undefined symbol: main";
+
+function hasNoMain(wasm) {
+  const text = new TextDecoder("latin1").decode(wasm);
+  return text.includes(NO_MAIN_STUB);
 }
 
 /** Runs one command: { tree, output }, the files after it (null when it fails) and its output. */

@@ -1,13 +1,15 @@
-// The compiler's messages under the editors ([data-diagnosticos]): each with its file and line,
-// a button that takes the editor there, and the lines that the compiler shows with it.
+// The compiler's messages under the editors ([data-diagnosticos]): each with its explanation in
+// Spanish ([data-explicacion], from the checker), a button that takes the editor to the line to
+// change, and the compiler's own words under them, so that the learner learns to read them.
 
 const KINDS = { error: "error", warning: "aviso", note: "nota" };
 
 /**
  * Shows `messages` (see compile.js) in `list`; `built` says whether the program built.
- * `editors` takes a message's button to its place.
+ * `explanations` (see explainBuild) are matched to their messages by the message's first line.
+ * `editors` takes a message's button to the line to change.
  */
-export function showMessages(list, messages, built, editors) {
+export function showMessages(list, messages, built, editors, explanations = []) {
   list.replaceChildren();
   if (!messages.length) {
     const item = document.createElement("li");
@@ -16,14 +18,21 @@ export function showMessages(list, messages, built, editors) {
   }
   for (const message of messages) {
     const item = document.createElement("li");
+    const explanation = explanations.find((each) => each.header === message.header);
+    if (explanation) item.append(explained(explanation));
+    // The button goes where the learner has to change something: the explanation's line, or
+    // else the compiler's.
+    const file = explanation?.file || message.file;
+    const line = explanation?.file ? explanation.line : message.line;
+    const column = explanation?.file && explanation.line !== message.line ? 1 : message.column;
     const kind = KINDS[message.kind] ?? message.kind;
     const where = message.file ? `${message.file}, línea ${message.line}` : "al enlazar";
-    const reachable = message.file && editors.has(message.file);
+    const reachable = file && editors.has(file);
     const title = document.createElement(reachable ? "button" : "p");
     title.textContent = `${where}: ${kind}: ${message.text}`;
     if (reachable) {
       title.type = "button";
-      title.addEventListener("click", () => editors.goTo(message.file, message.line, message.column));
+      title.addEventListener("click", () => editors.goTo(file, line, column));
     }
     item.append(title);
     if (message.detail.length) {
@@ -34,4 +43,21 @@ export function showMessages(list, messages, built, editors) {
     }
     list.append(item);
   }
+}
+
+// An explanation's paragraph, its code (between backquotes) set as code.
+function explained({ rule, line, text }) {
+  const paragraph = document.createElement("p");
+  paragraph.dataset.explicacion = rule;
+  paragraph.dataset.linea = String(line);
+  text.split("`").forEach((part, index) => {
+    if (index % 2 === 0) {
+      paragraph.append(part);
+    } else {
+      const code = document.createElement("code");
+      code.textContent = part;
+      paragraph.append(code);
+    }
+  });
+  return paragraph;
 }

@@ -6,7 +6,7 @@
 // the compiler (compilador/) only when the learner first compiles or checks.
 
 import { check, checkStructure } from "../check/check-exercise.js";
-import { caseLimits, checkerModule, failedBuildReport, reporter } from "../check/learner-report.js";
+import { caseLimits, checkerModule, explainBuild, failedBuildReport, reporter } from "../check/learner-report.js";
 import { Compiler } from "../compile/compiler.js";
 import { moduleOf } from "../runtime/load-module.js";
 import { runCompiled } from "../runtime/run-compiled.js";
@@ -33,6 +33,7 @@ export function setUpPractice(panel, program, terminal) {
   let steps = null;
   let runner = null;
   let exercises = null;
+  let explainer = null; // the checker, ready to explain the compiler's messages
 
   // Compiles the files as they stand, unless they were compiled as they are already; with
   // `debug`, for the step-by-step view.
@@ -46,6 +47,19 @@ export function setUpPractice(panel, program, terminal) {
       compiler = new Compiler((await json(siteUrl(`${SITE.compiler}/${WARNINGS_FILE}`))).clang);
     }
     progress.textContent = "Compilando…";
+    // The checker explains the compiler's messages: it is made ready while the compiler works,
+    // and explains a small build once, so that an engine that compiles WebAssembly as it first
+    // runs it has done so before the learner waits for it. Not fetched, it is tried again.
+    explainer ??= checkerModule()
+      .then((module) => {
+        explainBuild(module, "a.cpp:1:1: error: expected ';' after expression\n", { "a.cpp": "int a\n" });
+        return module;
+      })
+      .catch(() => {
+        explainer = null;
+        return null;
+      });
+    const checker = explainer;
     // The compiler arrives in many small pieces: the text follows them ten times a second at
     // most, against the size of the files that the site serves.
     const total = json(siteUrl(`${SITE.compiler}/download.json`)).then(({ bytes }) => bytes);
@@ -60,9 +74,13 @@ export function setUpPractice(panel, program, terminal) {
           loaded || done >= all ? "Compilando…" : `Trayendo el compilador: ${megabytes(done)} de ${megabytes(all)}…`;
       },
     });
+    const compiledAt = performance.now();
     const module = result.wasm ? await moduleOf(result.wasm) : null;
     compiled = { key, files, wasm: result.wasm, module, messages: result.messages };
-    showMessages(messages, result.messages, module !== null, editors);
+    const ready = module ? null : await checker;
+    const explanations = ready ? explainBuild(ready, result.output, files) : [];
+    showMessages(messages, result.messages, module !== null, editors, explanations);
+    if (!module) performance.measure("explanations", { start: compiledAt });
     progress.textContent = module ? "Compilado." : "El programa no compila: mira los mensajes del compilador.";
     return compiled;
   }
