@@ -15,9 +15,12 @@ export function options(warnings) {
 /** The file that a compile writes: the program, as a WebAssembly module. */
 export const OUTPUT = "program.wasm";
 
-/** The compiler's command line: every .cpp file of the program, with the options. */
-export function commandLine(files, options) {
-  return ["clang++", ...options, ...sourcesOf(files), "-o", OUTPUT];
+/**
+ * The compiler's command line: every .cpp file of the program, with the options, and the object
+ * files `objects` linked with them.
+ */
+export function commandLine(files, options, objects = []) {
+  return ["clang++", ...options, ...sourcesOf(files), ...objects, "-o", OUTPUT];
 }
 
 /** The program's .cpp files, in the order in which they are compiled. */
@@ -73,8 +76,7 @@ export const STEP_OPTIONS = ["-g", "-gdwarf-4", "-fkeep-persistent-storage-varia
 
 /** The command line for the step-by-step view: commandLine's, with the step hook's object file. */
 export function stepsCommandLine(files, options) {
-  const line = commandLine(files, [...options, ...STEP_OPTIONS]);
-  return [...line.slice(0, -2), STEP_HOOK_OBJECT, ...line.slice(-2)];
+  return commandLine(files, [...options, ...STEP_OPTIONS], [STEP_HOOK_OBJECT]);
 }
 
 // A precompiled header: <iostream>, read and saved by the site's own compiler with the page's
@@ -149,7 +151,26 @@ const unusable = new Set();
  * <iostream> are compiled with the precompiled header, when the compiler has one for `options`.
  */
 export async function compile(runClang, files, options, progress = undefined) {
-  const plain = () => build(runClang, commandLine(files, options), files, progress);
+  return compileProgram(runClang, files, options, { extra: [], objects: [] }, progress);
+}
+
+/**
+ * As compile, for the step-by-step view (stepsCommandLine); `hook` is the bytes of the step
+ * hook's object file. The precompiled header made with `options` serves here too: debugging
+ * information is made from what Clang has read, whether from the header or from the sources.
+ */
+export async function compileForSteps(runClang, files, options, hook, progress = undefined) {
+  const steps = { extra: STEP_OPTIONS, objects: [STEP_HOOK_OBJECT] };
+  return compileProgram(runClang, { ...files, [STEP_HOOK_OBJECT]: hook }, options, steps, progress);
+}
+
+/**
+ * Compiles `files` with `options` and then `extra`, linked with the object files `objects`: in
+ * one command, with the precompiled header for `options` given to the sources that allow it.
+ */
+async function compileProgram(runClang, files, options, { extra, objects }, progress) {
+  const all = [...options, ...extra];
+  const plain = () => build(runClang, commandLine(files, all, objects), files, progress);
   const pch = `/usr/${precompiledPath(options)}`;
   const sources = sourcesOf(files);
   const ready = sources.filter((name) => firstInclude(files[name]) === PRECOMPILED_HEADER);
@@ -157,8 +178,8 @@ export async function compile(runClang, files, options, progress = undefined) {
   const withHeader = ["-include-pch", pch];
   const result =
     ready.length === sources.length
-      ? await build(runClang, commandLine(files, [...options, ...withHeader]), files, progress)
-      : await buildEach(runClang, files, sources, options, (source) => (ready.includes(source) ? withHeader : []));
+      ? await build(runClang, commandLine(files, [...all, ...withHeader], objects), files, progress)
+      : await buildEach(runClang, files, all, objects, (source) => (ready.includes(source) ? withHeader : []));
   // Clang names the precompiled header only when that file itself fails it: then the program is
   // compiled without it, and so are the next ones.
   if (result.wasm || !result.output.includes(pch)) return result;
@@ -167,33 +188,27 @@ export async function compile(runClang, files, options, progress = undefined) {
 }
 
 /**
- * As compile, each source on its own, with `options` and its own `extra(source)`, then linked:
- * the steps of one command for all, which stops at the first source that does not compile.
- * The object files are named after their sources.
+ * As compileProgram, each source on its own, with `options` and its own `extra(source)`, then
+ * linked with `objects`: the steps of one command for all, which stops at the first source that
+ * does not compile. The object files are named after their sources.
  */
-async function buildEach(runClang, files, sources, options, extra) {
+async function buildEach(runClang, files, options, objects, extra) {
+  const sources = sourcesOf(files);
   let tree = { ...files };
   let output = "";
-  const objects = [];
+  const compiled = [];
   for (const source of sources) {
     const object = source.replace(/\.cpp$/, ".o");
     const step = await run(runClang, ["clang++", ...options, ...extra(source), "-c", source, "-o", object], tree);
     output += step.output;
     if (!step.tree) return { wasm: null, output, messages: messages(output) };
     tree = step.tree;
-    objects.push(object);
+    compiled.push(object);
   }
-  const linked = await run(runClang, ["clang++", ...options, ...objects, "-o", OUTPUT], tree);
+  // Linked as build links, so that a program without main is refused here too.
+  const linked = await build(runClang, ["clang++", ...options, ...compiled, ...objects, "-o", OUTPUT], tree);
   output += linked.output;
-  return { wasm: linked.tree?.[OUTPUT] ?? null, output, messages: messages(output) };
-}
-
-/**
- * As compile, for the step-by-step view (stepsCommandLine); `hook` is the bytes of the step
- * hook's object file.
- */
-export async function compileForSteps(runClang, files, options, hook, progress = undefined) {
-  return build(runClang, stepsCommandLine(files, options), { ...files, [STEP_HOOK_OBJECT]: hook }, progress);
+  return { wasm: linked.wasm, output, messages: messages(output) };
 }
 
 async function build(runClang, command, files, progress) {

@@ -19,13 +19,18 @@ import { parseArgs } from "node:util";
 import {
   commandLine,
   compile,
+  compileForSteps,
   firstInclude,
   messages,
   OUTPUT,
   options,
   precompiledPath,
+  STEP_HOOK_OBJECT,
+  stepsCommandLine,
 } from "../../src/compile/compile.js";
 import { WARNINGS_FILE } from "../../src/site-paths.js";
+import { prepareSteps } from "../../src/steps/record/prepare.js";
+import { runSteps } from "../../src/steps/record/run-steps.js";
 
 const { values } = parseArgs({ options: { root: { type: "string" }, compiler: { type: "string" } } });
 const { runClang } = await import(pathToFileURL(join(values.compiler, "bundle.js")));
@@ -90,8 +95,11 @@ function watched() {
   return { run, commands };
 }
 
-/** The program compiled as it is, in one command, with no precompiled header: the reference. */
-async function plain(files, opts = flags) {
+/**
+ * The program compiled as it is, in one command (`command`), with no precompiled header: the
+ * reference.
+ */
+async function plain(files, opts = flags, command = commandLine(files, opts)) {
   let output = "";
   const decoder = new TextDecoder();
   const collect = (bytes) => {
@@ -99,7 +107,7 @@ async function plain(files, opts = flags) {
   };
   let wasm = null;
   try {
-    const tree = await runClang(commandLine(files, opts), { ...files }, { stdout: collect, stderr: collect });
+    const tree = await runClang(command, { ...files }, { stdout: collect, stderr: collect });
     wasm = tree[OUTPUT];
   } catch (error) {
     if (typeof error?.code !== "number") throw error;
@@ -221,6 +229,58 @@ for (const [name, filesOf, compiles, expected] of PROGRAMS) {
     assert.equal(objectNames(result.output), objectNames(reference.output));
     assert.deepEqual(result.messages, messages(objectNames(reference.output)));
     if (!compiles) assert.ok(result.messages.length > 0, "no message says why it does not compile");
+  });
+}
+
+// The step-by-step view's compile, with debugging information, takes the same header: the steps
+// that a run records, with every value they show, are the same with it as without it.
+const hook = readFileSync(join(values.compiler, STEP_HOOK_OBJECT));
+const STEPPED = [
+  ["radimet", "2.5\n", ["radimet.cpp"]],
+  ["ciclorep", "c\n\n", ["ciclorep.cpp"]],
+  // The whole matrix typed, so that the functions it is handed to read no place left unwritten.
+  ["filsum", `10\n10\n${Array.from({ length: 100 }, (_, n) => n - 50).join("\n")}\n`, ["filsum.cpp"]],
+];
+// The program's layout moves with the header: where a text or a variable stands, and so what a
+// place holds before the program writes it (what the start-up code left there, addresses among
+// it). Only the places written are compared, a pointer by what it points to and a reference by
+// the place it names, whose value its own frame shows.
+function unwritten(value, written) {
+  if (written === true || written === undefined) return value;
+  if (written === false) return "(sin escribir)";
+  if (Array.isArray(written)) return value.map((item, i) => unwritten(item, written[i]));
+  const fields = Object.fromEntries(Object.entries(value.fields).map(([k, v]) => [k, unwritten(v, written.fields[k])]));
+  return { ...value, bases: value.bases.map((base, i) => unwritten(base, written.bases[i])), fields };
+}
+const withoutLeftovers = (step) =>
+  JSON.parse(
+    JSON.stringify({
+      ...step,
+      stack: step.stack.map((frame) => ({
+        ...frame,
+        locals: frame.locals.map((local) => ({ ...local, value: unwritten(local.value, local.written) })),
+      })),
+    }),
+    (key, value) => (key === "pointer" ? "(dirección)" : (value?.reference ?? value)),
+  );
+
+for (const [program, input, expected] of STEPPED) {
+  test(`step by step, with the precompiled header as without it: ${program}`, async () => {
+    const files = sources(join(values.root, program));
+    const names = Object.keys(files);
+    const withHook = { ...files, [STEP_HOOK_OBJECT]: hook };
+    const reference = await plain(withHook, flags, stepsCommandLine(files, flags));
+    const { run, commands } = watched();
+    const result = await compileForSteps(run, files, flags, hook);
+    assert.deepEqual(withHeader(commands), expected, "the sources compiled with the precompiled header");
+    assert.ok(reference.wasm, reference.output);
+    assert.ok(result.wasm, result.output);
+    const recorded = (wasm) => {
+      const { recorder, decoder, stdout } = runSteps(prepareSteps(wasm, names), input);
+      assert.ok(recorder.length > 10, `${program} records too few steps`);
+      return { stdout, steps: Array.from({ length: recorder.length }, (_, n) => withoutLeftovers(decoder.step(n))) };
+    };
+    assert.deepEqual(recorded(result.wasm), recorded(reference.wasm));
   });
 }
 
