@@ -11,23 +11,15 @@ const TYPES = { wasm: "application/wasm", tar: "application/x-tar" };
 
 /**
  * A fetch for the compiler's bundle: `network` for anything but the compiler's own files, which
- * it answers as above. `arrived(bytes)` is told of each piece that comes from the network;
- * `controlled()`, whether a service worker serves the page. Returns { fetch, kept }, where kept()
- * says whether a file that came from the network was kept.
+ * it answers as above. `arrived(bytes)` is told of each piece that comes from the network.
+ * Returns { fetch, kept, ready }, where kept() resolves to whether the files that came from the
+ * network were kept, and ready() to whether the compiler is kept already.
  */
-export function compilerFetch(network, arrived, controlled) {
+export function compilerFetch(network, arrived) {
   const folder = siteUrl(`${SITE.compiler}/`).href;
   let store = null;
-  const keptFiles = [];
-  // A file kept, as the service worker answers it, where one serves this Worker: fetched, as
-  // Chromium keeps compiled code for; else read from the store.
-  const keptResponse = async (kept, path, url) => {
-    if (controlled()) {
-      const answered = await network(url).catch(() => null);
-      if (answered?.ok) return answered;
-    }
-    return kept.get(path);
-  };
+  const opened = () => (store ??= thisBuild(VERSION_FILE).then(({ version }) => openStore(version)));
+  const writes = []; // each file's writing to the store: whether it was kept
   const sizesOf = () =>
     network(siteUrl(`${SITE.compiler}/download.json`))
       .then((response) => response.json())
@@ -36,9 +28,11 @@ export function compilerFetch(network, arrived, controlled) {
     const url = new URL(input instanceof Request ? input.url : input, location.href).href;
     const name = url.startsWith(folder) ? url.slice(folder.length) : "";
     if (!/^llvm[\w.-]*\.(wasm|tar)$/.test(name)) return network(input, init);
-    store ??= thisBuild(VERSION_FILE).then(({ version }) => openStore(version));
     const path = `${SITE.compiler}/${name}`;
-    if (await (await store)?.get(path)) return keptResponse(await store, path, url);
+    // Read from the store itself: through the service worker, the 75 MB of the compiler took
+    // two to three times as long to arrive, in every engine.
+    const found = await (await opened())?.get(path);
+    if (found) return found;
     const packed = PACKED.includes(name);
     const response = await network(packed ? `${url}.gz` : url, { cache: "no-cache" });
     if (!response.ok) throw new Error(`${path}: ${response.status} ${response.statusText}`);
@@ -56,20 +50,22 @@ export function compilerFetch(network, arrived, controlled) {
     );
     const body = packed && !unpacked ? counted.pipeThrough(new DecompressionStream("gzip")) : counted;
     const headers = { "content-type": TYPES[name.split(".").pop()] };
-    // Kept first, then compiled from what is kept: compiled from the browser's own store, the
-    // compiled module can be kept in Chromium's code cache for the next visits. Where nothing
-    // can be kept, the file is compiled as it arrives.
-    const kept = await store;
+    // Compiled as it arrives, and kept meanwhile, where the browser can keep it.
+    const kept = await opened();
     if (!kept) return new Response(body, { headers });
     const [forStore, forNow] = body.tee();
-    try {
-      await kept.put(path, new Response(forStore, { headers }));
-      forNow.cancel();
-      keptFiles.push(name);
-      return keptResponse(kept, path, url);
-    } catch {
-      return new Response(forNow, { headers });
-    }
+    writes.push(
+      kept.put(path, new Response(forStore, { headers })).then(
+        () => true,
+        () => false,
+      ),
+    );
+    return new Response(forNow, { headers });
   };
-  return { fetch, kept: () => keptFiles.length > 0 };
+  // Whether the browser keeps the compiler already, the largest of its files at least.
+  const ready = async () => Boolean(await (await opened())?.get(`${SITE.compiler}/${PACKED[0]}`));
+  // Whether the files that came from the network are all kept, once they are written; false
+  // when none came.
+  const kept = async () => writes.length > 0 && (await Promise.all(writes)).every(Boolean);
+  return { fetch, kept, ready };
 }

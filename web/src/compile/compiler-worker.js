@@ -14,35 +14,49 @@ let fetching = 0;
 let arrived = 0;
 
 // The bundle takes the global fetch when it is loaded: the compiler's files come through this one.
-// Whether a service worker serves the page, as the page says with each compile.
-let controlled = false;
-const compilerFiles = compilerFetch(
-  globalThis.fetch.bind(globalThis),
-  (bytes) => {
-    arrived += bytes;
-    postMessage({ id: fetching, type: "progress", done: arrived });
-  },
-  () => controlled,
-);
+const compilerFiles = compilerFetch(globalThis.fetch.bind(globalThis), (bytes) => {
+  arrived += bytes;
+  postMessage({ id: fetching, type: "progress", done: arrived });
+});
 globalThis.fetch = compilerFiles.fetch;
+
+// The compiler's files are fetched first, on their own, so that the page can follow it; the
+// compile `id` is told their progress.
+const loaded = (id) =>
+  (clang ??= import(siteUrl(`${SITE.compiler}/bundle.js`).href).then(async (bundle) => {
+    fetching = id;
+    await bundle.runClang(null, {}, { fetchProgress() {} });
+    // Once kept, the page may say that the compiler works offline.
+    if (arrived) postMessage({ id, type: "progress", done: arrived, loaded: true });
+    compilerFiles.kept().then((kept) => kept && postMessage({ type: "kept" }));
+    return bundle;
+  }));
+
+// What the compiler is run on to warm it: a program as small as the learner's, with <iostream>.
+const WARM_UP = { "a.cpp": "#include <iostream>\nint main() {\n    std::cout << 1;\n}\n" };
+let asked = false; // whether the page asked for a compile
+
+// Loads the compiler that the browser keeps, then runs it once, unless the learner asked for a
+// compile meanwhile, which then need not wait for that run.
+async function warm(warnings) {
+  if (clang || !(await compilerFiles.ready())) return;
+  const { runClang } = await loaded(0);
+  if (!asked) await compile(runClang, WARM_UP, options(warnings));
+}
 
 // The handler is in place before anything is awaited, so no message is lost.
 addEventListener("message", async ({ data }) => {
   // `only` names the one source to compile, a structure test, without the learner's warnings;
   // `debug` compiles for the step-by-step view.
   const { id, files, warnings, only, debug } = data;
-  controlled = data.controlled;
+  if (data.warm) {
+    // A compiler that cannot be warmed is loaded again by the next compile, which says why.
+    warm(warnings).catch(() => (clang = null));
+    return;
+  }
+  asked = true;
   try {
-    // The compiler's files are fetched first, on their own, so that the page can follow it.
-    clang ??= import(siteUrl(`${SITE.compiler}/bundle.js`).href).then(async (bundle) => {
-      fetching = id;
-      await bundle.runClang(null, {}, { fetchProgress() {} });
-      // Once kept, the page may say that the compiler works offline.
-      if (arrived) postMessage({ id, type: "progress", done: arrived, loaded: true });
-      if (compilerFiles.kept()) postMessage({ type: "kept" });
-      return bundle;
-    });
-    const { runClang } = await clang;
+    const { runClang } = await loaded(id);
     let result;
     if (only) {
       result = await compileOne(runClang, files, only, STRUCTURE_OPTIONS);

@@ -18,13 +18,7 @@ export class Compiler {
    * compiled for the step-by-step view.
    */
   compile(files, { progress = () => {}, only = undefined, debug = false } = {}) {
-    if (!this.worker) {
-      this.worker = new Worker(new URL("./compiler-worker.js", import.meta.url), { type: "module" });
-      // The compiler fetched is kept: the page may say that it works offline.
-      this.worker.addEventListener("message", ({ data }) => {
-        if (data.type === "kept") document.dispatchEvent(new Event(COMPILER_KEPT));
-      });
-    }
+    this.start();
     const id = ++this.asked;
     return new Promise((resolve, reject) => {
       const answer = ({ data }) => {
@@ -35,8 +29,26 @@ export class Compiler {
         else resolve(data);
       };
       this.worker.addEventListener("message", answer);
-      const controlled = Boolean(navigator.serviceWorker?.controller);
-      this.worker.postMessage({ id, files, warnings: this.warnings, only, debug, controlled });
+      this.worker.postMessage({ id, files, warnings: this.warnings, only, debug });
+    });
+  }
+
+  /**
+   * Makes the compiler ready before the learner asks for a compile, where the browser already
+   * keeps it: loaded, and run once on a small program, since an engine runs a program it has
+   * just compiled slowly at first. Nothing is fetched for it.
+   */
+  warm() {
+    this.start();
+    this.worker.postMessage({ warm: true, warnings: this.warnings });
+  }
+
+  start() {
+    if (this.worker) return;
+    this.worker = new Worker(new URL("./compiler-worker.js", import.meta.url), { type: "module" });
+    // The compiler fetched is kept: the page may say that it works offline.
+    this.worker.addEventListener("message", ({ data }) => {
+      if (data.type === "kept") document.dispatchEvent(new Event(COMPILER_KEPT));
     });
   }
 }

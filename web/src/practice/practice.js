@@ -2,8 +2,9 @@
 // them, runs the result in the page's terminal and checks it against the guide's exercises.
 // This module wires the tab's controls to the editors (editors.js), the compiler
 // (compile/compiler.js), the compiler's messages (diagnostics.js), the terminal it is handed
-// and the exercises' checks (check/check-exercise.js). The editors load when the tab is first shown;
-// the compiler (compilador/) only when the learner first compiles or checks.
+// and the exercises' checks (check/check-exercise.js). The editors load when the tab is first
+// shown, and so does the compiler (compilador/) when the browser keeps it already; it is fetched
+// only when the learner first compiles or checks.
 
 import { check, checkStructure } from "../check/check-exercise.js";
 import { caseLimits, checkerModule, explainBuild, failedBuildReport, reporter } from "../check/learner-report.js";
@@ -35,6 +36,11 @@ export function setUpPractice(panel, program, terminal) {
   let exercises = null;
   let explainer = null; // the checker, ready to explain the compiler's messages
 
+  // The compiler, once the warnings of the learner's build are known.
+  let asked = null;
+  const compilerReady = () =>
+    (asked ??= json(siteUrl(`${SITE.compiler}/${WARNINGS_FILE}`)).then(({ clang }) => new Compiler(clang)));
+
   // Compiles the files as they stand, unless they were compiled as they are already; with
   // `debug`, for the step-by-step view.
   async function compile(debug = false) {
@@ -42,10 +48,8 @@ export function setUpPractice(panel, program, terminal) {
     const files = editors.texts();
     const key = JSON.stringify({ files, debug });
     if (compiled?.key === key) return compiled;
-    if (!compiler) {
-      progress.textContent = "Preparando el compilador…";
-      compiler = new Compiler((await json(siteUrl(`${SITE.compiler}/${WARNINGS_FILE}`))).clang);
-    }
+    if (!compiler) progress.textContent = "Preparando el compilador…";
+    compiler = await compilerReady();
     progress.textContent = "Compilando…";
     // The checker explains the compiler's messages: it is made ready while the compiler works,
     // and explains a small build once, so that an engine that compiles WebAssembly as it first
@@ -191,6 +195,11 @@ export function setUpPractice(panel, program, terminal) {
   const showEditors = () => {
     if (!tabPanel.hidden) {
       editors.ready().catch((error) => (progress.textContent = `Algo falló en la página: ${error.message}`));
+      // A learner who opens the tab is about to compile: the compiler that the browser keeps is
+      // made ready meanwhile.
+      compilerReady()
+        .then((ready) => ready.warm())
+        .catch(() => (asked = null));
     }
   };
   new MutationObserver(showEditors).observe(tabPanel, { attributes: true, attributeFilter: ["hidden"] });
