@@ -9,7 +9,7 @@
 import { check, checkStructure } from "../check/check-exercise.js";
 import { caseLimits, checkerModule, explainBuild, failedBuildReport, reporter } from "../check/learner-report.js";
 import { Compiler } from "../compile/compiler.js";
-import { moduleOf } from "../runtime/load-module.js";
+import { moduleOf } from "../wasm/load-module.js";
 import { runCompiled } from "../runtime/run-compiled.js";
 import { WorkerRunner } from "../runtime/worker-runner.js";
 import { SITE, siteUrl, WARNINGS_FILE } from "../site-paths.js";
