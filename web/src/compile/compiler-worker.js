@@ -1,9 +1,10 @@
 // The page's compiler, in a Worker of its own so that the page never freezes while it works.
 // Clang (compilador/bundle.js, from npm @yowasp/clang) is fetched only when the learner first
 // compiles, with its progress told to the page, and stays loaded for the next compiles; its
-// files are kept in the browser (compiler-files.js), so that they are fetched once.
+// files are kept in the browser (compiler-files.js), so that they are fetched once. Once kept,
+// the page may ask for it to be warmed before the learner compiles ({ warm: true }).
 
-import { SITE, siteUrl } from "../site-paths.js";
+import { SITE, siteUrl, WARNINGS_FILE } from "../site-paths.js";
 import { compile, compileForSteps, compileOne, options, STEP_HOOK_OBJECT, STRUCTURE_OPTIONS } from "./compile.js";
 import { compilerFetch } from "./compiler-files.js";
 
@@ -32,26 +33,37 @@ const loaded = (id) =>
     return bundle;
   }));
 
+// Clang's warnings of the learner's own build (the compiler folder's warnings file), asked for
+// with the compiler.
+let warnings = null;
+const warningsOf = () =>
+  (warnings ??= fetch(siteUrl(`${SITE.compiler}/${WARNINGS_FILE}`))
+    .then((response) => response.json())
+    .then(({ clang }) => clang));
+
 // What the compiler is run on to warm it: a program as small as the learner's, with <iostream>.
 const WARM_UP = { "a.cpp": "#include <iostream>\nint main() {\n    std::cout << 1;\n}\n" };
 let asked = false; // whether the page asked for a compile
 
 // Loads the compiler that the browser keeps, then runs it once, unless the learner asked for a
 // compile meanwhile, which then need not wait for that run.
-async function warm(warnings) {
+async function warm() {
   if (clang || !(await compilerFiles.ready())) return;
   const { runClang } = await loaded(0);
-  if (!asked) await compile(runClang, WARM_UP, options(warnings));
+  if (!asked) await compile(runClang, WARM_UP, options(await warningsOf()));
 }
 
 // The handler is in place before anything is awaited, so no message is lost.
 addEventListener("message", async ({ data }) => {
   // `only` names the one source to compile, a structure test, without the learner's warnings;
   // `debug` compiles for the step-by-step view.
-  const { id, files, warnings, only, debug } = data;
+  const { id, files, only, debug } = data;
   if (data.warm) {
     // A compiler that cannot be warmed is loaded again by the next compile, which says why.
-    warm(warnings).catch(() => (clang = null));
+    warm().catch(() => {
+      clang = null;
+      warnings = null;
+    });
     return;
   }
   asked = true;
@@ -64,9 +76,9 @@ addEventListener("message", async ({ data }) => {
       hook ??= fetch(siteUrl(`${SITE.compiler}/${STEP_HOOK_OBJECT}`))
         .then((response) => response.arrayBuffer())
         .then((bytes) => new Uint8Array(bytes));
-      result = await compileForSteps(runClang, files, options(warnings), await hook);
+      result = await compileForSteps(runClang, files, options(await warningsOf()), await hook);
     } else {
-      result = await compile(runClang, files, options(warnings));
+      result = await compile(runClang, files, options(await warningsOf()));
     }
     postMessage({ id, type: "compiled", ...result }, result.wasm ? [result.wasm.buffer] : []);
   } catch (error) {

@@ -3,9 +3,7 @@
 import { COMPILER_KEPT } from "../offline/files.js";
 
 export class Compiler {
-  /** `warnings` are Clang's warnings of the learner's own build (the compiler folder's warnings file). */
-  constructor(warnings) {
-    this.warnings = warnings;
+  constructor() {
     this.worker = null;
     this.asked = 0;
   }
@@ -29,7 +27,7 @@ export class Compiler {
         else resolve(data);
       };
       this.worker.addEventListener("message", answer);
-      this.worker.postMessage({ id, files, warnings: this.warnings, only, debug });
+      this.worker.postMessage({ id, files, only, debug });
     });
   }
 
@@ -40,7 +38,7 @@ export class Compiler {
    */
   warm() {
     this.start();
-    this.worker.postMessage({ warm: true, warnings: this.warnings });
+    this.worker.postMessage({ warm: true });
   }
 
   start() {

@@ -12,7 +12,7 @@ import { Compiler } from "../compile/compiler.js";
 import { moduleOf } from "../wasm/load-module.js";
 import { runCompiled } from "../runtime/run-compiled.js";
 import { WorkerRunner } from "../runtime/worker-runner.js";
-import { SITE, siteUrl, WARNINGS_FILE } from "../site-paths.js";
+import { SITE, siteUrl } from "../site-paths.js";
 import { StepSession } from "../steps/session.js";
 import { showMessages } from "./diagnostics.js";
 import { Editors } from "./editors.js";
@@ -36,11 +36,6 @@ export function setUpPractice(panel, program, terminal) {
   let exercises = null;
   let explainer = null; // the checker, ready to explain the compiler's messages
 
-  // The compiler, once the warnings of the learner's build are known.
-  let asked = null;
-  const compilerReady = () =>
-    (asked ??= json(siteUrl(`${SITE.compiler}/${WARNINGS_FILE}`)).then(({ clang }) => new Compiler(clang)));
-
   // Compiles the files as they stand, unless they were compiled as they are already; with
   // `debug`, for the step-by-step view.
   async function compile(debug = false) {
@@ -48,8 +43,7 @@ export function setUpPractice(panel, program, terminal) {
     const files = editors.texts();
     const key = JSON.stringify({ files, debug });
     if (compiled?.key === key) return compiled;
-    if (!compiler) progress.textContent = "Preparando el compilador…";
-    compiler = await compilerReady();
+    compiler ??= new Compiler();
     progress.textContent = "Compilando…";
     // The checker explains the compiler's messages: it is made ready while the compiler works,
     // and explains a small build once, so that an engine that compiles WebAssembly as it first
@@ -197,9 +191,8 @@ export function setUpPractice(panel, program, terminal) {
       editors.ready().catch((error) => (progress.textContent = `Algo falló en la página: ${error.message}`));
       // A learner who opens the tab is about to compile: the compiler that the browser keeps is
       // made ready meanwhile.
-      compilerReady()
-        .then((ready) => ready.warm())
-        .catch(() => (asked = null));
+      compiler ??= new Compiler();
+      compiler.warm();
     }
   };
   new MutationObserver(showEditors).observe(tabPanel, { attributes: true, attributeFilter: ["hidden"] });
