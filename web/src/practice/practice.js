@@ -9,11 +9,11 @@
 import { check, checkStructure } from "../check/check-exercise.js";
 import { caseLimits, checkerModule, explainBuild, failedBuildReport, reporter } from "../check/learner-report.js";
 import { Compiler } from "../compile/compiler.js";
-import { moduleOf } from "../wasm/load-module.js";
 import { runCompiled } from "../runtime/run-compiled.js";
 import { WorkerRunner } from "../runtime/worker-runner.js";
 import { SITE, siteUrl } from "../site-paths.js";
 import { StepSession } from "../steps/session.js";
+import { moduleOf } from "../wasm/load-module.js";
 import { showMessages } from "./diagnostics.js";
 import { Editors } from "./editors.js";
 

@@ -17,8 +17,8 @@
 // stopped }; { type: "step", index, step } in answer to "get"; { type: "failed", message }.
 
 import { endOf } from "../runtime/ending.js";
-import { moduleOf } from "../wasm/load-module.js";
 import { fillBuffers, reader, wasiImports } from "../runtime/wasi.js";
+import { moduleOf } from "../wasm/load-module.js";
 import { StepDecoder } from "./record/decoder.js";
 import { HOOK_MODULE } from "./record/instrument.js";
 import { prepareSteps } from "./record/prepare.js";
