@@ -67,12 +67,11 @@ class Copy:
         run(["git", "init", "--quiet"], self.root)
         run(["git", "add", "--all"], self.root)
         run([*git, "commit", "--quiet", "--message", "sources"], self.root)
-        settings = ["-DCMAKE_COMPILE_WARNING_AS_ERROR=ON", "-DLEARNER_BUILD=ON", "-DEXERCISE_CHECKS=ON"]
+        # Debug, as the learner's preset builds, on Windows too.
+        settings = ["-DCMAKE_COMPILE_WARNING_AS_ERROR=ON", "-DLEARNER_BUILD=ON", "-DEXERCISE_CHECKS=ON",
+                    "-DCMAKE_BUILD_TYPE=Debug"]
         if wine:
-            settings += [f"-DCMAKE_TOOLCHAIN_FILE={self.root / 'cmake' / 'mingw-w64-x86_64.cmake'}",
-                         "-DCMAKE_BUILD_TYPE=Release"]
-        else:
-            settings += ["-DCMAKE_BUILD_TYPE=Debug"]
+            settings += [f"-DCMAKE_TOOLCHAIN_FILE={self.root / 'cmake' / 'mingw-w64-x86_64.cmake'}"]
         run(["cmake", "-S", self.root, "-B", self.build, *settings], self.root)
 
     def reset(self):

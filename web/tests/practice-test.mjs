@@ -1,11 +1,15 @@
-// Tests the practice tab of a program's page in headless Chromium, as a learner uses it: the
-// program as it is fails an exercise's check with the Spanish report, the solution typed into
-// the editor passes it, a syntax error shows a message with its file and line, an endless loop
-// is judged within a few seconds per case while the page stays responsive, the text survives a
-// reload, "Restablecer" brings back the original, a compiled program runs in the terminal, and
-// nothing under compilador/ is asked for before the first compile.
+// Tests the practice tab of a program's page in headless Chromium, as a learner uses it, for each
+// exercise named, one after the other in one browser: the program as it is fails the exercise's
+// check with the Spanish report, the solution typed into the editor passes it, a syntax error
+// shows a message with its file and line, an endless loop is judged within a few seconds per
+// case while the page stays responsive, the text survives a reload, "Restablecer" brings back
+// the original, a compiled program runs in the terminal, and nothing under compilador/ is asked
+// for before the first compile. The first exercise fetches the compiler; the next ones find it
+// kept, as a learner's next lesson does.
 //
-//   node practice-test.mjs --site DIR --root REPOSITORY PROGRAM EXERCISE
+//   node practice-test.mjs --site DIR --root REPOSITORY EXERCISE...
+//
+// An exercise's name starts with its program's: radimet-pi is radimet's.
 import { execFileSync } from "node:child_process";
 import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -19,15 +23,12 @@ const { values, positionals } = parseArgs({
   options: { site: { type: "string" }, root: { type: "string" } },
   allowPositionals: true,
 });
-const [program, exercise] = positionals;
-const CHECK = `[data-accion="comprobar"][data-ejercicio="${exercise}"]`;
-const RESULT = `[data-resultado="${exercise}"]`;
 const MESSAGES = "[data-diagnosticos]";
 const problems = [];
 const fail = (message) => problems.push(message);
 
 /** The program's files with the exercise's solution applied, as git applies it. */
-function solvedFiles() {
+function solvedFiles(program, exercise) {
   const scratch = mkdtempSync(join(tmpdir(), "practica-"));
   try {
     cpSync(join(values.root, program), join(scratch, program), { recursive: true });
@@ -41,30 +42,32 @@ function solvedFiles() {
     rmSync(scratch, { recursive: true, force: true });
   }
 }
-const original = (file) => readFileSync(join(values.root, program, file), "utf8");
+const originalOf = (program) => (file) => readFileSync(join(values.root, program, file), "utf8");
 
 // What the editor holds, as the page keeps it for the learner.
-const kept = (page, file) => page.evaluate((key) => localStorage.getItem(key), `practice:${program}:${file}`);
+const keptOf = (program) => (page, file) =>
+  page.evaluate((key) => localStorage.getItem(key), `practice:${program}:${file}`);
 
 /** Replaces a file's whole text in its editor, as a learner's select-all and paste would. */
-async function write(page, file, text) {
+async function write(page, kept, file, text) {
   await page.locator(`[data-archivo="${file}"] .cm-content`).click();
   await page.keyboard.press("Control+a");
   await page.keyboard.insertText(text);
   if ((await kept(page, file)) !== text) fail(`${file}: the editor does not hold the text written into it`);
 }
 
-async function checkResult(page, what, wanted, seconds) {
+async function checkResult(page, exercise, what, wanted, seconds) {
+  const result = `[data-resultado="${exercise}"]`;
   const started = Date.now();
-  await page.click(CHECK);
-  const state = await page.locator(RESULT).getAttribute("data-estado");
+  await page.click(`[data-accion="comprobar"][data-ejercicio="${exercise}"]`);
+  const state = await page.locator(result).getAttribute("data-estado");
   if (state !== "ejecutando") fail(`${what}: the result is ${state} right after the click, not ejecutando`);
-  await page.waitForSelector(`${RESULT}[data-estado="bien"], ${RESULT}[data-estado="mal"]`, {
+  await page.waitForSelector(`${result}[data-estado="bien"], ${result}[data-estado="mal"]`, {
     timeout: seconds * 1000,
   });
-  const got = await page.locator(RESULT).getAttribute("data-estado");
-  if (got !== wanted) fail(`${what}: the check says ${got}, not ${wanted}:\n${await page.locator(RESULT).innerText()}`);
-  return { text: await page.locator(RESULT).innerText(), seconds: (Date.now() - started) / 1000 };
+  const got = await page.locator(result).getAttribute("data-estado");
+  if (got !== wanted) fail(`${what}: the check says ${got}, not ${wanted}:\n${await page.locator(result).innerText()}`);
+  return { text: await page.locator(result).innerText(), seconds: (Date.now() - started) / 1000 };
 }
 
 // The longest time that a script of the page waited for its turn while `action` ran.
@@ -82,6 +85,81 @@ async function longestStall(page, action) {
     clearInterval(window.stallTimer);
     return window.stalls.longest;
   });
+}
+
+/** One exercise in the practice tab of its program's page; `first`, the first compile in the browser. */
+async function practise(page, origin, exercise, first, compilerAsked) {
+  const program = exercise.split("-")[0];
+  const original = originalOf(program);
+  const kept = keptOf(program);
+  await page.goto(`${origin}/${program}.html`);
+  await page.click('[data-accion="editar"]');
+  const main = `${program}.cpp`;
+  await page.locator(`[data-archivo="${main}"] .cm-content`).waitFor();
+  if (first && compilerAsked.length) fail(`compilador/ asked for before any compile: ${compilerAsked[0]}`);
+
+  // The program as it is: the check fails with the Spanish report.
+  let outcome = await checkResult(page, exercise, "the program as it is", "mal", 180);
+  if (!/Pasan? \d+ de \d+ casos\./.test(outcome.text) || !outcome.text.includes("No pasa: ")) {
+    fail(`the failed check shows no report:\n${outcome.text}`);
+  }
+  const compiler = first ? "the compiler fetched" : "the compiler kept";
+  console.log(`${exercise}: first compile and check, ${compiler}: ${outcome.seconds.toFixed(1)} s`);
+
+  // A syntax error: the message names the file and the line, and leads the editor there.
+  const broken = original(main).replace("return 0;", "return 0");
+  const line = original(main).slice(0, original(main).indexOf("return 0;")).split("\n").length;
+  await write(page, kept, main, broken);
+  await page.click('[data-accion="compilar"]');
+  await page.waitForFunction((selector) => !document.querySelector(selector).textContent.includes("Todavía"), MESSAGES);
+  await page.waitForSelector(`${MESSAGES} button`, { timeout: 60000 });
+  const message = await page.locator(`${MESSAGES} button`).first().innerText();
+  if (!message.startsWith(`${main}, línea ${line}`))
+    fail(`the syntax error's message is "${message}", not at ${main}, línea ${line}`);
+
+  // The solution typed in passes; the text survives a reload.
+  const solved = Object.fromEntries(
+    Object.entries(solvedFiles(program, exercise)).filter(([file, text]) => text !== original(file)),
+  );
+  if (!solved[main]) await write(page, kept, main, original(main)); // undo the syntax error
+  for (const [file, text] of Object.entries(solved)) await write(page, kept, file, text);
+  // The page stays responsive while the worker compiles and the cases run.
+  await page.waitForTimeout(1000); // the editor's highlighting of the new text, done when idle
+  const stall = await longestStall(page, async () => {
+    outcome = await checkResult(page, exercise, "the solution", "bien", 60);
+  });
+  console.log(
+    `${exercise}: recompile and check: ${outcome.seconds.toFixed(1)} s; longest stall ${Math.round(stall)} ms`,
+  );
+  if (stall > 200) fail(`the page stalled for ${Math.round(stall)} ms while compiling and checking`);
+  await page.reload();
+  for (const [file, text] of Object.entries(solved)) {
+    if ((await kept(page, file)) !== text) fail(`${file}: the learner's text is gone after a reload`);
+  }
+
+  // An endless loop is stopped in each case, and said to be.
+  await page.click('[data-accion="editar"]');
+  await write(page, kept, main, original(main).replace(/int main\(\) \{/, "int main() {\n    for (;;) {\n    }"));
+  outcome = await checkResult(page, exercise, "an endless loop", "mal", 120);
+  const count = JSON.parse(readFileSync(join(values.site, SITE.exercises, `${program}.json`), "utf8")).exercises.find(
+    (entry) => entry.name === exercise,
+  ).cases.length;
+  if (!outcome.text.includes("no terminó a tiempo"))
+    fail(`the endless loop is not said to be stopped:\n${outcome.text}`);
+  console.log(`${exercise}: an endless loop in ${count} cases: ${outcome.seconds.toFixed(1)} s, with the compile`);
+  if (outcome.seconds > count * 10) fail(`the endless loop took ${outcome.seconds} s for ${count} cases`);
+
+  // "Restablecer" brings back every original file; "Compilar y ejecutar" runs it in the terminal.
+  await page.click('[data-accion="restablecer"]');
+  for (const file of Object.keys(solved)) {
+    if ((await kept(page, file)) !== null) fail(`${file}: "Restablecer" leaves the learner's text kept`);
+  }
+  await page.click('[data-accion="compilar"]');
+  await page.waitForFunction(() => document.querySelector(".consola").dataset.estado === "esperando", null, {
+    timeout: 60000,
+  });
+  const screen = await screenText(page);
+  if (!screen.trim()) fail(`${exercise}: the compiled program shows nothing in the terminal`);
 }
 
 async function main() {
@@ -103,73 +181,9 @@ async function main() {
       (message) => message.type() === "error" && fail(`the console shows an error: ${message.text()}`),
     );
     page.on("dialog", (dialog) => dialog.accept());
-
-    await page.goto(`${served.origin}/${program}.html`);
-    await page.click('[data-accion="editar"]');
-    const main = `${program}.cpp`;
-    await page.locator(`[data-archivo="${main}"] .cm-content`).waitFor();
-    if (compilerAsked.length) fail(`compilador/ asked for before any compile: ${compilerAsked[0]}`);
-
-    // The program as it is: the check fails with the Spanish report.
-    let outcome = await checkResult(page, "the program as it is", "mal", 180);
-    if (!/Pasan? \d+ de \d+ casos\./.test(outcome.text) || !outcome.text.includes("No pasa: ")) {
-      fail(`the failed check shows no report:\n${outcome.text}`);
+    for (const [n, exercise] of positionals.entries()) {
+      await practise(page, served.origin, exercise, n === 0, compilerAsked);
     }
-    console.log(`first compile and check, the compiler fetched: ${outcome.seconds.toFixed(1)} s`);
-
-    // A syntax error: the message names the file and the line, and leads the editor there.
-    const broken = original(main).replace("return 0;", "return 0");
-    const line = original(main).slice(0, original(main).indexOf("return 0;")).split("\n").length;
-    await write(page, main, broken);
-    await page.click('[data-accion="compilar"]');
-    await page.waitForFunction(
-      (selector) => !document.querySelector(selector).textContent.includes("Todavía"),
-      MESSAGES,
-    );
-    await page.waitForSelector(`${MESSAGES} button`, { timeout: 60000 });
-    const message = await page.locator(`${MESSAGES} button`).first().innerText();
-    if (!message.startsWith(`${main}, línea ${line}`))
-      fail(`the syntax error's message is "${message}", not at ${main}, línea ${line}`);
-
-    // The solution typed in passes; the text survives a reload.
-    const solved = Object.fromEntries(Object.entries(solvedFiles()).filter(([file, text]) => text !== original(file)));
-    if (!solved[main]) await write(page, main, original(main)); // undo the syntax error
-    for (const [file, text] of Object.entries(solved)) await write(page, file, text);
-    // The page stays responsive while the worker compiles and the cases run.
-    await page.waitForTimeout(1000); // the editor's highlighting of the new text, done when idle
-    const stall = await longestStall(page, async () => {
-      outcome = await checkResult(page, "the solution", "bien", 60);
-    });
-    console.log(`recompile and check: ${outcome.seconds.toFixed(1)} s; longest stall ${Math.round(stall)} ms`);
-    if (stall > 200) fail(`the page stalled for ${Math.round(stall)} ms while compiling and checking`);
-    await page.reload();
-    for (const [file, text] of Object.entries(solved)) {
-      if ((await kept(page, file)) !== text) fail(`${file}: the learner's text is gone after a reload`);
-    }
-
-    // An endless loop is stopped in each case, and said to be.
-    await page.click('[data-accion="editar"]');
-    await write(page, main, original(main).replace(/int main\(\) \{/, "int main() {\n    for (;;) {\n    }"));
-    outcome = await checkResult(page, "an endless loop", "mal", 120);
-    const count = JSON.parse(readFileSync(join(values.site, SITE.exercises, `${program}.json`), "utf8")).exercises.find(
-      (entry) => entry.name === exercise,
-    ).cases.length;
-    if (!outcome.text.includes("no terminó a tiempo"))
-      fail(`the endless loop is not said to be stopped:\n${outcome.text}`);
-    console.log(`an endless loop in ${count} cases: ${outcome.seconds.toFixed(1)} s, with the compile`);
-    if (outcome.seconds > count * 10) fail(`the endless loop took ${outcome.seconds} s for ${count} cases`);
-
-    // "Restablecer" brings back every original file; "Compilar y ejecutar" runs it in the terminal.
-    await page.click('[data-accion="restablecer"]');
-    for (const file of Object.keys(solved)) {
-      if ((await kept(page, file)) !== null) fail(`${file}: "Restablecer" leaves the learner's text kept`);
-    }
-    await page.click('[data-accion="compilar"]');
-    await page.waitForFunction(() => document.querySelector(".consola").dataset.estado === "esperando", null, {
-      timeout: 60000,
-    });
-    const screen = await screenText(page);
-    if (!screen.trim()) fail("the compiled program shows nothing in the terminal");
   } finally {
     await browser.close();
     served.stop();
@@ -177,4 +191,4 @@ async function main() {
 }
 
 await main();
-finish(problems, `${program} ${exercise}`);
+finish(problems, positionals.join(", "));
