@@ -8,6 +8,7 @@ export const SITE = {
   compiler: "compilador", // the page's compiler, fetched at the first compile
   exercises: "ejercicios", // the exercises' tables, their structure tests and the checker
   sources: "fuentes", // the files that the guides link to: sources and solutions
+  steps: "pasos", // the lessons' programs compiled for the step-by-step view, NAME.wasm.gz
   vendor: "vendor", // the libraries from npm
 };
 

@@ -18,12 +18,14 @@
 //              compiled program waits at its first prompt and finishes its dialogue; "Comprobar"
 //              radimet-pi says "mal" with a report; the solution typed into the editor, "bien";
 //              a class without its semicolon explained at its brace, where its button leads.
-//   steps      "Paso a paso": in filsum, inside SumarMatrix, main's matrix shows the typed values
-//              row by row, the cells never filled set apart, and SumarMatrix's matriz points at
-//              main's; "Anterior" walks back to the step before, exactly; in ciclorep the object
-//              shows vehiculo's peso and ruedas once iniciar has run; in radimet the static
-//              object is at zero before the read; an endless loop stops at the step limit; a
-//              compile error shows the compiler's messages and no step.
+//   steps      "Paso a paso" on the lessons as they stand (the site's builds of them): in filsum,
+//              inside SumarMatrix, main's matrix shows the typed values row by row, the cells
+//              never filled set apart, and SumarMatrix's matriz points at main's; "Anterior"
+//              walks back to the step before, exactly; in ciclorep the object shows vehiculo's
+//              peso and ruedas once iniciar has run; in radimet the static object is at zero
+//              before the read; then on programs changed, compiled for it in the page: an
+//              endless loop stops at the step limit; a compile error shows the compiler's
+//              messages and no step.
 //   offline    the site kept in the browser, from the test's own server, which counts the bytes
 //              it sends and can be switched off: the first visit (every scenario before) sends
 //              at most 40 MB; a return visit, radimet's page with a check, a compile and a run
@@ -590,7 +592,7 @@ async function stepsScenario(page) {
   let started = await startSteps(page, "filsum");
   await waitFirstStep(page);
   console.log(
-    `${engine}: "Paso a paso" in filsum, compiled with debugging information, to its first step: ${seconds(started)} s`,
+    `${engine}: "Paso a paso" in filsum as it stands, with the site's build, to its first step: ${seconds(started)} s`,
   );
   let state = await stepState(page);
   if (!state.shown || state.step !== 1 || state.file !== "filsum.cpp" || state.frames[0]?.name !== "main") {

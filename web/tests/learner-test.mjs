@@ -17,12 +17,14 @@
 //             terminal's input and the controls, and the whole dialogue after it is done.
 //   touch     on a phone: "Fin de la entrada" and "Ejecutar de nuevo" by tap, a pasted tab,
 //             Backspace over a wrapped line, a double tap and two quick starts make one run.
-//   steps     "Paso a paso" on filsum by the keys alone, and axe-core's rules on it; on a phone,
-//             the terminal brought into sight when the step view starts.
+//   steps     "Paso a paso" on filsum by the keys alone, and axe-core's rules on it, with nothing
+//             of the compiler fetched for the lesson as it stands; on a phone, the terminal
+//             brought into sight when the step view starts.
 import { mkdirSync, readFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { join } from "node:path";
 import { parseArgs } from "node:util";
+import { SITE } from "../src/site-paths.js";
 import { answerAt, followDialogue, guideDialogue, programOutput, screenDifference } from "./support/dialogue.mjs";
 import { finish, launchChromium, serveSite } from "./support/site-browser.mjs";
 import { sitePrograms } from "./support/site-programs.mjs";
@@ -181,6 +183,10 @@ async function axeScenario() {
 // the matrix's box, which scrolls, the arrows scroll it and leave the step as it is.
 async function stepsScenario() {
   const { context, page } = await openProgram(SIZES[2], "filsum");
+  // The lesson as it stands is stepped through with the site's own build: on a first visit,
+  // nothing of the compiler is fetched for it.
+  const compilerAsked = [];
+  page.on("request", (request) => request.url().includes(`/${SITE.compiler}/`) && compilerAsked.push(request.url()));
   await page.click('[data-accion="editar"]');
   await page.click('[data-accion="paso-a-paso"]');
   const stepNumber = () => page.evaluate(() => Number(document.querySelector("[data-paso]").dataset.paso ?? 0));
@@ -192,6 +198,7 @@ async function stepsScenario() {
     { timeout: 120000 },
   );
   await violations(page, `filsum.html at ${SIZES[2].name}, "Paso a paso" at its first step`);
+  if (compilerAsked.length) fail(`"Paso a paso" on the lesson as it stands fetches the compiler: ${compilerAsked[0]}`);
   const first = await stepNumber();
   await page.focus("[data-paso]");
   await page.keyboard.press("ArrowRight");

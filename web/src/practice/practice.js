@@ -4,11 +4,13 @@
 // (compile/compiler.js), the compiler's messages (diagnostics.js), the terminal it is handed
 // and the exercises' checks (check/check-exercise.js). The editors load when the tab is first
 // shown, and so does the compiler (compilador/) when the browser keeps it already; it is fetched
-// only when the learner first compiles or checks.
+// only when the learner first compiles or checks. Stepping through the lesson as it stands
+// needs no compiler: the site brings its build (compile/lesson-steps.js).
 
 import { check, checkStructure } from "../check/check-exercise.js";
 import { caseLimits, checkerModule, explainBuild, failedBuildReport, reporter } from "../check/learner-report.js";
 import { Compiler } from "../compile/compiler.js";
+import { lessonSteps } from "../compile/lesson-steps.js";
 import { runCompiled } from "../runtime/run-compiled.js";
 import { WorkerRunner } from "../runtime/worker-runner.js";
 import { SITE, siteUrl } from "../site-paths.js";
@@ -30,7 +32,7 @@ export function setUpPractice(panel, program, terminal) {
   const messages = panel.querySelector("[data-diagnosticos]");
   const editors = new Editors(panel, program);
   let compiler = null;
-  let compiled = null; // { key, wasm, module, messages } of the latest compile
+  let compiled = null; // { key, files, wasm, module, messages } of the latest compile
   let steps = null;
   let runner = null;
   let exercises = null;
@@ -43,6 +45,14 @@ export function setUpPractice(panel, program, terminal) {
     const files = editors.texts();
     const key = JSON.stringify({ files, debug });
     if (compiled?.key === key) return compiled;
+    // The lesson as it stands was compiled for the step-by-step view with the site.
+    const lesson = debug && editors.unchanged() ? await lessonSteps(program) : null;
+    if (lesson) {
+      compiled = { key, files, wasm: lesson, module: null, messages: [] };
+      showMessages(messages, [], true, editors);
+      progress.textContent = "Compilado.";
+      return compiled;
+    }
     compiler ??= new Compiler();
     progress.textContent = "Compilando…";
     // The checker explains the compiler's messages: it is made ready while the compiler works,

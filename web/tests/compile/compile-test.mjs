@@ -1,7 +1,8 @@
 // The page's compiler, in Node: the three programs compiled with it answer the dialogue table
 // as the native build does (LLVM's C++ library reads some numbers otherwise, as the table says),
-// every exercise's solution compiled with it passes the exercise's checks, and the unchanged
-// program fails them with the learner's report.
+// the site's builds of the lessons for the step-by-step view are its own, every exercise's
+// solution compiled with it passes the exercise's checks, and the unchanged program fails them
+// with the learner's report.
 //
 //     node web/tests/compiler-test.mjs --root ROOT --site SITE --compiler COMPILER --dialogues DIALOGUES.json
 //
@@ -17,9 +18,18 @@ import { join } from "node:path";
 import { test } from "node:test";
 import { pathToFileURL } from "node:url";
 import { parseArgs } from "node:util";
+import { gunzipSync } from "node:zlib";
 import { check, checkStructure } from "../../src/check/check-exercise.js";
 import { failedBuildReport, reporter } from "../../src/check/learner-report.js";
-import { compile, compileOne, EVERY_HEADER, options, STRUCTURE_OPTIONS } from "../../src/compile/compile.js";
+import {
+  compile,
+  compileForSteps,
+  compileOne,
+  EVERY_HEADER,
+  options,
+  STEP_HOOK_OBJECT,
+  STRUCTURE_OPTIONS,
+} from "../../src/compile/compile.js";
 import { runCase } from "../../src/runtime/run-case.js";
 import { SITE, WARNINGS_FILE } from "../../src/site-paths.js";
 
@@ -84,6 +94,19 @@ for (const [program, cases] of Object.entries(dialogues)) {
         `${program}: ${testCase.name}`,
       );
     }
+  });
+}
+
+// The page steps through a lesson as it stands with the build that the site serves: it must be
+// what the page's compiler makes, byte for byte, of the files that the editors start with.
+const hook = new Uint8Array(readFileSync(join(values.compiler, STEP_HOOK_OBJECT)));
+for (const program of Object.keys(dialogues)) {
+  test(`${program}: the site's build for the step-by-step view is the page's compile of the lesson`, async () => {
+    const lesson = sources(join(values.site, SITE.sources, program));
+    const { wasm, output } = await compileForSteps(runClang, lesson, flags, hook);
+    assert.equal(output, "", "the lesson compiles with messages");
+    const served = gunzipSync(readFileSync(join(values.site, SITE.steps, `${program}.wasm.gz`)));
+    assert.ok(Buffer.from(wasm).equals(served), `${SITE.steps}/${program}.wasm.gz is not the page's compile`);
   });
 }
 
