@@ -14,11 +14,17 @@ let hook = null;
 let fetching = 0;
 let arrived = 0;
 
+// Whether the site's service worker has the page in hand, as the page's latest message says.
+let controlled = false;
 // The bundle takes the global fetch when it is loaded: the compiler's files come through this one.
-const compilerFiles = compilerFetch(globalThis.fetch.bind(globalThis), (bytes) => {
-  arrived += bytes;
-  postMessage({ id: fetching, type: "progress", done: arrived });
-});
+const compilerFiles = compilerFetch(
+  globalThis.fetch.bind(globalThis),
+  (bytes) => {
+    arrived += bytes;
+    postMessage({ id: fetching, type: "progress", done: arrived });
+  },
+  () => controlled,
+);
 globalThis.fetch = compilerFiles.fetch;
 
 // The compiler's files are fetched first, on their own, so that the page can follow it; the
@@ -58,6 +64,8 @@ addEventListener("message", async ({ data }) => {
   // `only` names the one source to compile, a structure test, without the learner's warnings;
   // `debug` compiles for the step-by-step view.
   const { id, files, only, debug } = data;
+  controlled = data.controlled === true;
+  if (data.type === "controlled") return;
   if (data.warm) {
     // A compiler that cannot be warmed is loaded again by the next compile, which says why.
     warm().catch(() => {

@@ -2,6 +2,9 @@
 // (compiler-worker.js), answered with the module or the compiler's messages.
 import { COMPILER_KEPT } from "../offline/files.js";
 
+// Whether the site's service worker has this page in hand, and so the compiler's Worker too.
+const controlled = () => Boolean(navigator.serviceWorker?.controller);
+
 export class Compiler {
   constructor() {
     this.worker = null;
@@ -27,7 +30,7 @@ export class Compiler {
         else resolve(data);
       };
       this.worker.addEventListener("message", answer);
-      this.worker.postMessage({ id, files, only, debug });
+      this.worker.postMessage({ id, files, only, debug, controlled: controlled() });
     });
   }
 
@@ -38,12 +41,16 @@ export class Compiler {
    */
   warm() {
     this.start();
-    this.worker.postMessage({ warm: true });
+    this.worker.postMessage({ warm: true, controlled: controlled() });
   }
 
   start() {
     if (this.worker) return;
     this.worker = new Worker(new URL("./compiler-worker.js", import.meta.url), { type: "module" });
+    // A service worker that takes the page in hand takes its Worker too: the Worker is told.
+    navigator.serviceWorker?.addEventListener("controllerchange", () =>
+      this.worker.postMessage({ type: "controlled", controlled: controlled() }),
+    );
     // The compiler fetched is kept: the page may say that it works offline.
     this.worker.addEventListener("message", ({ data }) => {
       if (data.type === "kept") document.dispatchEvent(new Event(COMPILER_KEPT));
