@@ -47,7 +47,16 @@ const warningsOf = () =>
     .then((response) => response.json())
     .then(({ clang }) => clang));
 
-// What the compiler is run on to warm it: a program as small as the learner's, with <iostream>.
+// The step hook's object file, which the step-by-step view's compiles link, asked for once.
+const hookOf = () =>
+  (hook ??= fetch(siteUrl(`${SITE.compiler}/${STEP_HOOK_OBJECT}`))
+    .then((response) => response.arrayBuffer())
+    .then((bytes) => new Uint8Array(bytes)));
+
+// What the compiler is run on to warm it: a program as small as the learner's, with <iostream>,
+// compiled as the step-by-step view compiles, which goes through all that a plain compile does
+// and makes the debugging information too: in WebKit a changed program's "Paso a paso" then
+// starts a second sooner, and a plain compile no later.
 const WARM_UP = { "a.cpp": "#include <iostream>\nint main() {\n    std::cout << 1;\n}\n" };
 let asked = false; // whether the page asked for a compile
 
@@ -56,7 +65,7 @@ let asked = false; // whether the page asked for a compile
 async function warm() {
   if (clang || !(await compilerFiles.ready())) return;
   const { runClang } = await loaded(0);
-  if (!asked) await compile(runClang, WARM_UP, options(await warningsOf()));
+  if (!asked) await compileForSteps(runClang, WARM_UP, options(await warningsOf()), await hookOf());
 }
 
 // The handler is in place before anything is awaited, so no message is lost.
@@ -71,6 +80,7 @@ addEventListener("message", async ({ data }) => {
     warm().catch(() => {
       clang = null;
       warnings = null;
+      hook = null;
     });
     return;
   }
@@ -81,10 +91,7 @@ addEventListener("message", async ({ data }) => {
     if (only) {
       result = await compileOne(runClang, files, only, STRUCTURE_OPTIONS);
     } else if (debug) {
-      hook ??= fetch(siteUrl(`${SITE.compiler}/${STEP_HOOK_OBJECT}`))
-        .then((response) => response.arrayBuffer())
-        .then((bytes) => new Uint8Array(bytes));
-      result = await compileForSteps(runClang, files, options(await warningsOf()), await hook);
+      result = await compileForSteps(runClang, files, options(await warningsOf()), await hookOf());
     } else {
       result = await compile(runClang, files, options(await warningsOf()));
     }
