@@ -58,32 +58,41 @@ async function write(page, kept, file, text) {
 
 async function checkResult(page, exercise, what, wanted, seconds) {
   const result = `[data-resultado="${exercise}"]`;
+  // The result's states, noted as they come: a check may end before the driver can look.
+  await page.evaluate((result) => {
+    const box = document.querySelector(result);
+    window.resultStates = [];
+    window.resultWatcher?.disconnect();
+    window.resultWatcher = new MutationObserver(() => window.resultStates.push(box.dataset.estado));
+    window.resultWatcher.observe(box, { attributes: true, attributeFilter: ["data-estado"] });
+  }, result);
   const started = Date.now();
   await page.click(`[data-accion="comprobar"][data-ejercicio="${exercise}"]`);
-  const state = await page.locator(result).getAttribute("data-estado");
-  if (state !== "ejecutando") fail(`${what}: the result is ${state} right after the click, not ejecutando`);
-  await page.waitForSelector(`${result}[data-estado="bien"], ${result}[data-estado="mal"]`, {
+  await page.waitForFunction(() => ["bien", "mal"].includes(window.resultStates.at(-1)), undefined, {
     timeout: seconds * 1000,
   });
+  const states = await page.evaluate(() => window.resultStates);
+  if (states[0] !== "ejecutando") fail(`${what}: the result is ${states[0]} first after the click, not ejecutando`);
   const got = await page.locator(result).getAttribute("data-estado");
   if (got !== wanted) fail(`${what}: the check says ${got}, not ${wanted}:\n${await page.locator(result).innerText()}`);
   return { text: await page.locator(result).innerText(), seconds: (Date.now() - started) / 1000 };
 }
 
-// The longest time that a script of the page waited for its turn while `action` ran.
-async function longestStall(page, action) {
+// The longest task that held the page's main thread while `action` ran (the browser notes
+// those of 50 ms or more): what the page itself did, whatever else the machine was doing.
+async function longestTask(page, action) {
   await page.evaluate(() => {
-    window.stalls = { last: performance.now(), longest: 0 };
-    window.stallTimer = setInterval(() => {
-      const now = performance.now();
-      window.stalls.longest = Math.max(window.stalls.longest, now - window.stalls.last);
-      window.stalls.last = now;
-    }, 20);
+    window.longTasks = [];
+    window.taskWatcher = new PerformanceObserver((list) => {
+      for (const task of list.getEntries()) window.longTasks.push(task.duration);
+    });
+    window.taskWatcher.observe({ type: "longtask" });
   });
   await action();
   return page.evaluate(() => {
-    clearInterval(window.stallTimer);
-    return window.stalls.longest;
+    for (const task of window.taskWatcher.takeRecords()) window.longTasks.push(task.duration);
+    window.taskWatcher.disconnect();
+    return Math.max(0, ...window.longTasks);
   });
 }
 
@@ -125,13 +134,13 @@ async function practise(page, origin, exercise, first, compilerAsked) {
   for (const [file, text] of Object.entries(solved)) await write(page, kept, file, text);
   // The page stays responsive while the worker compiles and the cases run.
   await page.waitForTimeout(1000); // the editor's highlighting of the new text, done when idle
-  const stall = await longestStall(page, async () => {
+  const stall = await longestTask(page, async () => {
     outcome = await checkResult(page, exercise, "the solution", "bien", 60);
   });
   console.log(
-    `${exercise}: recompile and check: ${outcome.seconds.toFixed(1)} s; longest stall ${Math.round(stall)} ms`,
+    `${exercise}: recompile and check: ${outcome.seconds.toFixed(1)} s; longest task ${Math.round(stall)} ms`,
   );
-  if (stall > 200) fail(`the page stalled for ${Math.round(stall)} ms while compiling and checking`);
+  if (stall > 200) fail(`a task held the page for ${Math.round(stall)} ms while compiling and checking`);
   await page.reload();
   for (const [file, text] of Object.entries(solved)) {
     if ((await kept(page, file)) !== text) fail(`${file}: the learner's text is gone after a reload`);
