@@ -66,6 +66,7 @@ function promptWatcher() {
     if (rows?.textContent.trim() && box?.dataset.estado === "esperando") {
       window.promptDrawn = performance.now();
       watcher.disconnect();
+      console.info("first prompt drawn");
     }
   };
   const watcher = new MutationObserver(seen);
@@ -84,12 +85,12 @@ const layoutShift = () =>
       })
     : null;
 
-// One opening of a program's page with an empty cache: { ms, shift }.
+// One opening of a program's page with an empty cache: { ms, shift }. The page is not asked
+// anything before its first prompt is drawn, but as below.
 async function opening(open, name) {
   const page = await open();
   try {
-    await page.goto(`${name}.html`);
-    await page.waitForFunction(firstPrompt, undefined, { timeout: 30000 });
+    await page.open(`${name}.html`);
     return { ms: await page.evaluate(firstPrompt), shift: await page.evaluate(layoutShift) };
   } finally {
     await page.close();
@@ -97,7 +98,10 @@ async function opening(open, name) {
 }
 
 // Chromium: one browser, each opening in a new context of its own, so with an empty cache. One
-// opening first, not counted: the browser's own start-up is no part of any page's figure.
+// opening first, not counted: the browser's own start-up is no part of any page's figure. The
+// first prompt is awaited from the watcher's word in the console, which costs the page nothing:
+// Playwright's own wait runs a script of its own in the page at every frame, which delayed the
+// very frames being measured.
 async function chromiumOpener(origin) {
   const browser = await launchChromium();
   const warmUp = await browser.newContext();
@@ -107,8 +111,11 @@ async function chromiumOpener(origin) {
     const context = await browser.newContext();
     const page = await context.newPage();
     return {
-      goto: (path) => page.goto(`${origin}/${path}`),
-      waitForFunction: (fn, arg, { timeout }) => page.waitForFunction(fn, arg, { timeout }),
+      async open(path) {
+        const drawn = page.waitForEvent("console", { predicate: (said) => said.text() === "first prompt drawn" });
+        await page.goto(`${origin}/${path}`, { waitUntil: "commit" });
+        await drawn;
+      },
       evaluate: (fn, arg) => page.evaluate(fn, arg),
       close: () => context.close(),
     };
@@ -118,12 +125,20 @@ async function chromiumOpener(origin) {
 
 // Firefox and WebKit, through the page tests' drivers (tests/browser-page.mjs): a new browser
 // with an empty profile for each opening, which first opens an address of the site that is no
-// page, so that the browser's start-up is not counted and nothing of the site is cached.
+// page, so that the browser's start-up is not counted and nothing of the site is cached. The
+// drivers ask the page every 100 ms whether its first prompt is drawn.
 function engineOpener(engine, origin) {
   const open = async () => {
     const page = await launchPage(engine, origin);
     await page.goto("sin-pagina.html");
-    return page;
+    return {
+      async open(path) {
+        await page.goto(path);
+        await page.waitForFunction(firstPrompt, undefined, { timeout: 30000 });
+      },
+      evaluate: (fn, arg) => page.evaluate(fn, arg),
+      close: () => page.close(),
+    };
   };
   return { open, close: () => {} };
 }
