@@ -6,6 +6,12 @@
 // return visit downloads again, which a server on the same machine makes cost next to nothing.
 //
 //   node web/bench-compiler.mjs --site build/web/sitio [--runs 3] [--engines chromium,firefox,webkit]
+//                               [--open-for SECONDS]
+//
+// With --open-for, each check waits that long after the practice tab has shown its editor, as
+// a learner who reads a moment first: the compiler that the browser keeps is loaded and warmed
+// meanwhile. Without it, each check is clicked as soon as the editor shows. The return visit
+// comes 5 s after the first visit's last check, once the browser has kept what it keeps.
 //
 // Each engine is driven through the page tests' own modules (tests/browser-page.mjs), one new
 // browser with an empty profile per run; Chromium with a profile on disk
@@ -32,8 +38,10 @@ const { values } = parseArgs({
     site: { type: "string" },
     runs: { type: "string", default: "3" },
     engines: { type: "string", default: "chromium,firefox,webkit" },
+    "open-for": { type: "string", default: "0" },
   },
 });
+const pause = (seconds) => new Promise((resolve) => setTimeout(resolve, seconds * 1000));
 const compiler = join(values.site, SITE.compiler);
 const files = readdirSync(compiler).map((file) => join(compiler, file));
 const mib = (bytes) => `${(bytes / 1024 / 1024).toFixed(1)} MiB`;
@@ -98,6 +106,7 @@ async function visit(page) {
   await page.goto(`${PROGRAM}.html`);
   await page.click('[data-accion="editar"]');
   await page.waitForFunction((editor) => document.querySelector(editor), EDITOR, { timeout: 30000 });
+  await pause(Number(values["open-for"]));
   const first = await check(page);
   // A change, then the check again: the compiler is loaded, the program compiled anew.
   await page.click(EDITOR);
@@ -171,6 +180,7 @@ try {
         served.fetched();
         const empty = await visit(page);
         served.fetched();
+        await pause(5);
         const back = await visit(page);
         figures.downloaded.push(served.fetched());
         figures.first.push(empty.first);
@@ -200,7 +210,10 @@ const rows = [
   ["again", "recompile and check after a change"],
 ];
 const engines = Object.keys(results);
-console.log(`\n(medians of ${values.runs} runs, ${EXERCISE} on ${PROGRAM}'s page; the range in brackets)`);
+const opened = Number(values["open-for"])
+  ? `the tab open ${values["open-for"]} s before each check`
+  : "each check clicked at once";
+console.log(`\n(medians of ${values.runs} runs, ${EXERCISE} on ${PROGRAM}'s page, ${opened}; the range in brackets)`);
 console.log(`| what | ${engines.join(" | ")} | aim |\n|---|${engines.map(() => "---|").join("")}---|`);
 for (const [key, what] of rows) {
   const cells = engines.map((engine) => {

@@ -60,10 +60,11 @@ console.log(`\nlargest compressed: ${biggest.map((f) => `${relative(site, f)} ${
 // script that the benchmark's server puts first into each page. And how much the page's layout
 // shifted meanwhile, where the engine measures that (Chromium's Layout Instability API).
 function promptWatcher() {
+  // The state first: it is read at once, where the rows' text is put together from every row.
   const seen = () => {
-    const rows = document.querySelector(".xterm-rows");
     const box = document.querySelector(".consola");
-    if (rows?.textContent.trim() && box?.dataset.estado === "esperando") {
+    const rows = document.querySelector(".xterm-rows");
+    if (box?.dataset.estado === "esperando" && rows?.textContent.trim()) {
       window.promptDrawn = performance.now();
       watcher.disconnect();
       console.info("first prompt drawn");
