@@ -524,13 +524,24 @@ async function writeFile(page, file, text) {
   await page.keyboard.insertText(text);
 }
 
-// Opens the practice tab of `program` with its files as the program has them, and starts "Paso
-// a paso": resolves once the first step is shown, with how long that took.
+// "Paso a paso" clicked in the practice tab of `program`, once `files` are written into its
+// editors: resolves to the moment of the click.
 async function startSteps(page, program, files = {}) {
-  await openProgram(page, program);
-  await page.click('[data-accion="editar"]');
   const main = `[data-archivo="${program}.cpp"] .cm-content`;
-  await page.waitForFunction((main) => document.querySelector(main), main, { timeout: 30000 });
+  // On the page the scenario is on, when it is the program's, its practice tab shown: a learner
+  // stays there, and each page opened warms the compiler again.
+  const here = await page.evaluate(
+    ({ program, main }) =>
+      location.pathname.endsWith(`/${program}.html`) &&
+      document.querySelector('[data-accion="editar"]').getAttribute("aria-selected") === "true" &&
+      Boolean(document.querySelector(main)),
+    { program, main },
+  );
+  if (!here) {
+    await openProgram(page, program);
+    await page.click('[data-accion="editar"]');
+    await page.waitForFunction((main) => document.querySelector(main), main, { timeout: 30000 });
+  }
   for (const [file, text] of Object.entries(files)) await writeFile(page, file, text);
   const started = Date.now();
   await page.click('[data-accion="paso-a-paso"]');

@@ -163,10 +163,25 @@ async function practise(page, origin, exercise, first, compilerAsked) {
   for (const file of Object.keys(solved)) {
     if ((await kept(page, file)) !== null) fail(`${file}: "Restablecer" leaves the learner's text kept`);
   }
-  await page.click('[data-accion="compilar"]');
-  await page.waitForFunction(() => document.querySelector(".consola").dataset.estado === "esperando", null, {
-    timeout: 60000,
+  // The terminal's states from the click on: the prebuilt program waits already, and the
+  // compiled one takes its place once it is built.
+  await page.evaluate(() => {
+    const box = document.querySelector(".consola");
+    window.terminalStates = [];
+    new MutationObserver(() => window.terminalStates.push(box.dataset.estado)).observe(box, {
+      attributes: true,
+      attributeFilter: ["data-estado"],
+    });
   });
+  await page.click('[data-accion="compilar"]');
+  await page.waitForFunction(
+    () => {
+      const run = window.terminalStates.indexOf("ejecutando");
+      return run >= 0 && window.terminalStates.slice(run).includes("esperando");
+    },
+    null,
+    { timeout: 60000 },
+  );
   const screen = await screenText(page);
   if (!screen.trim()) fail(`${exercise}: the compiled program shows nothing in the terminal`);
 }
