@@ -18,14 +18,16 @@
 //              compiled program waits at its first prompt and finishes its dialogue; "Comprobar"
 //              radimet-pi says "mal" with a report; the solution typed into the editor, "bien";
 //              a class without its semicolon explained at its brace, where its button leads.
-//   steps      "Paso a paso" on the lessons as they stand (the site's builds of them): in filsum,
-//              inside SumarMatrix, main's matrix shows the typed values row by row, the cells
-//              never filled set apart, and SumarMatrix's matriz points at main's; "Anterior"
-//              walks back to the step before, exactly; in ciclorep the object shows vehiculo's
-//              peso and ruedas once iniciar has run; in radimet the static object is at zero
-//              before the read; then on programs changed, compiled for it in the page: an
-//              endless loop stops at the step limit; a compile error shows the compiler's
-//              messages and no step.
+//   compiled steps  "Paso a paso" on programs changed, compiled for it in the page: an endless
+//              loop stops at the step limit; a compile error shows the compiler's messages and
+//              no step.
+//   steps      "Paso a paso" on the lessons as they stand, with the site's builds of them, on a
+//              first visit, before any compile (the practice scenario, next, then finds the
+//              compiler still to fetch): in filsum, inside SumarMatrix, main's matrix shows the
+//              typed values row by row, the cells never filled set apart, and SumarMatrix's
+//              matriz points at main's; "Anterior" walks back to the step before, exactly; in
+//              ciclorep the object shows vehiculo's peso and ruedas once iniciar has run; in
+//              radimet the static object is at zero before the read.
 //   offline    the site kept in the browser, from the test's own server, which counts the bytes
 //              it sends and can be switched off: the first visit (every scenario before) sends
 //              at most 40 MB; a return visit, radimet's page with a check, a compile and a run
@@ -608,7 +610,7 @@ const cellsOf = (page, frame, variable) =>
 async function stepsScenario(page) {
   await page.setViewportSize(WIDE);
   // filsum: the matrix that main holds, filled through CargarMatrix's pointer, read by SumarMatrix.
-  let started = await startSteps(page, "filsum");
+  const started = await startSteps(page, "filsum");
   await waitFirstStep(page);
   console.log(
     `${engine}: "Paso a paso" in filsum as it stands, with the site's build, to its first step: ${seconds(started)} s`,
@@ -719,10 +721,15 @@ async function stepsScenario(page) {
   const static_ = state.globals.calcular1 ?? "";
   if (!/radio = 0, area = 0, longitud = 0/.test(static_)) fail(`before the read, calcular1 is not at zero: ${static_}`);
   if (state.frames.some((frame) => "calcular1" in frame.variables)) fail("calcular1 is shown as a local, not apart");
+}
 
+// "Paso a paso" on programs changed, which the page compiles for it, on radimet's practice tab
+// as the practice scenario leaves it, the compiler kept and loaded.
+async function compiledStepsScenario(page) {
+  await page.setViewportSize(WIDE);
   // An endless loop stops at the step limit, and says so.
   const endless = "int main() {\n    int vueltas = 0;\n    for (;;) {\n        vueltas = vueltas % 7 + 1;\n    }\n}\n";
-  started = await startSteps(page, "radimet", { "radimet.cpp": endless });
+  await startSteps(page, "radimet", { "radimet.cpp": endless });
   await waitFirstStep(page);
   await page.click('[data-accion="seguir"]');
   await page.waitForFunction(() => document.querySelector(".consola").dataset.estado === "terminado", undefined, {
@@ -889,8 +896,9 @@ const SCENARIOS = [
   ["dialogue", dialogueScenario],
   ["keyboard", keyboardScenario],
   ["layout", layoutScenario],
-  ["practice", practiceScenario],
   ["steps", stepsScenario],
+  ["practice", practiceScenario],
+  ["compiled steps", compiledStepsScenario],
   ["offline", offlineScenario],
   ["new build", newBuildScenario],
 ];
