@@ -14,7 +14,9 @@
 //   layout     at 360x740 and 1366x768, with any tab shown, the page never scrolls sideways;
 //              the first prompt is in sight; the terminal box shows no native scrollbar strip
 //              that scrolls nothing (or less than its own width).
-//   practice   the "Practicar" tab of radimet: "Compilar y ejecutar" the program unchanged, whose
+//   practice   the "Practicar" tab of radimet: with the server off, before the compiler came, a
+//              compile says in Spanish that it needs the network once; then, the server on,
+//              "Compilar y ejecutar" the program unchanged, whose
 //              compiled program waits at its first prompt and finishes its dialogue; "Comprobar"
 //              radimet-pi says "mal" with a report; the solution typed into the editor, "bien";
 //              a class without its semicolon explained at its brace, where its button leads.
@@ -329,6 +331,34 @@ async function check(page, exercise) {
   return { state, text, reports, seconds: seconds(started) };
 }
 
+// With the network gone before the compiler ever came, "Compilar y ejecutar" says so in Spanish,
+// and leaves no message of the lesson's step build, which the learner stepped through, as if
+// it were these files'; once the network is back, the next compile fetches the compiler.
+const UNFETCHED =
+  "No se pudo traer el compilador. La primera vez que compilas, hace falta conexión: conéctate y vuelve a intentarlo.";
+async function unfetchedCompile(page) {
+  await page.click('[data-accion="paso-a-paso"]');
+  await waitFirstStep(page);
+  served.online(false);
+  try {
+    await page.click('[data-accion="compilar"]');
+    const said = await page
+      .waitForFunction((said) => document.querySelector("[data-practica] .progreso").textContent === said, UNFETCHED, {
+        timeout: 60000,
+      })
+      .then(() => true)
+      .catch(() => false);
+    const { progress, messages } = await page.evaluate(() => ({
+      progress: document.querySelector("[data-practica] .progreso").textContent,
+      messages: document.querySelector("[data-diagnosticos]").innerText,
+    }));
+    if (!said) fail(`offline, with no compiler kept, a compile says: ${progress}`);
+    if (messages.trim()) fail(`offline, with no compiler kept, the compiler's messages say: ${messages}`);
+  } finally {
+    served.online(true);
+  }
+}
+
 async function practiceScenario(page) {
   const { program, exercise } = PRACTICE;
   const main = `${program}.cpp`;
@@ -338,6 +368,7 @@ async function practiceScenario(page) {
   const editor = `[data-archivo="${main}"] .cm-content`;
   await page.waitForFunction((editor) => document.querySelector(editor), editor, { timeout: 30000 });
   if ((await kept(page, program, main)) !== null) fail(`the editor starts with a text kept from before`);
+  await unfetchedCompile(page);
 
   // "Compilar y ejecutar": the compiled program takes the terminal's place. The page's states
   // are noted from the click on, so that the prebuilt program's wait does not count.

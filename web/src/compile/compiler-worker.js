@@ -27,31 +27,47 @@ const compilerFiles = compilerFetch(
 );
 globalThis.fetch = compilerFiles.fetch;
 
+// What did not arrive is asked for again next time (`forget`): the network may be back.
+const orAgain = (promise, forget) =>
+  promise.catch((error) => {
+    forget();
+    throw error;
+  });
+
 // The compiler's files are fetched first, on their own, so that the page can follow it; the
 // compile `id` is told their progress.
 const loaded = (id) =>
-  (clang ??= import(siteUrl(`${SITE.compiler}/bundle.js`).href).then(async (bundle) => {
-    fetching = id;
-    await bundle.runClang(null, {}, { fetchProgress() {} });
-    // Once kept, the page may say that the compiler works offline.
-    if (arrived) postMessage({ id, type: "progress", done: arrived, loaded: true });
-    compilerFiles.kept().then((kept) => kept && postMessage({ type: "kept" }));
-    return bundle;
-  }));
+  (clang ??= orAgain(
+    import(siteUrl(`${SITE.compiler}/bundle.js`).href).then(async (bundle) => {
+      fetching = id;
+      await bundle.runClang(null, {}, { fetchProgress() {} });
+      // Once kept, the page may say that the compiler works offline.
+      if (arrived) postMessage({ id, type: "progress", done: arrived, loaded: true });
+      compilerFiles.kept().then((kept) => kept && postMessage({ type: "kept" }));
+      return bundle;
+    }),
+    () => (clang = null),
+  ));
 
 // Clang's warnings of the learner's own build (the compiler folder's warnings file), asked for
 // with the compiler.
 let warnings = null;
 const warningsOf = () =>
-  (warnings ??= fetch(siteUrl(`${SITE.compiler}/${WARNINGS_FILE}`))
-    .then((response) => response.json())
-    .then(({ clang }) => clang));
+  (warnings ??= orAgain(
+    fetch(siteUrl(`${SITE.compiler}/${WARNINGS_FILE}`))
+      .then((response) => response.json())
+      .then(({ clang }) => clang),
+    () => (warnings = null),
+  ));
 
 // The step hook's object file, which the step-by-step view's compiles link, asked for once.
 const hookOf = () =>
-  (hook ??= fetch(siteUrl(`${SITE.compiler}/${STEP_HOOK_OBJECT}`))
-    .then((response) => response.arrayBuffer())
-    .then((bytes) => new Uint8Array(bytes)));
+  (hook ??= orAgain(
+    fetch(siteUrl(`${SITE.compiler}/${STEP_HOOK_OBJECT}`))
+      .then((response) => response.arrayBuffer())
+      .then((bytes) => new Uint8Array(bytes)),
+    () => (hook = null),
+  ));
 
 // What the compiler is run on to warm it: a program as small as the learner's, with <iostream>,
 // compiled as the step-by-step view compiles, which goes through all that a plain compile does
@@ -85,15 +101,26 @@ addEventListener("message", async ({ data }) => {
     return;
   }
   asked = true;
+  let runClang;
+  let warned;
+  let stepHook;
   try {
-    const { runClang } = await loaded(id);
+    [{ runClang }, warned, stepHook] = await Promise.all([loaded(id), warningsOf(), debug ? hookOf() : null]);
+  } catch (error) {
+    // A compiler that the browser does not keep yet was to come from the network: the page
+    // says so.
+    const kept = await compilerFiles.ready().catch(() => false);
+    postMessage({ id, type: "failed", message: String(error?.message ?? error), unfetched: !kept });
+    return;
+  }
+  try {
     let result;
     if (only) {
       result = await compileOne(runClang, files, only, STRUCTURE_OPTIONS);
     } else if (debug) {
-      result = await compileForSteps(runClang, files, options(await warningsOf()), await hookOf());
+      result = await compileForSteps(runClang, files, options(warned), stepHook);
     } else {
-      result = await compile(runClang, files, options(await warningsOf()));
+      result = await compile(runClang, files, options(warned));
     }
     postMessage({ id, type: "compiled", ...result }, result.wasm ? [result.wasm.buffer] : []);
   } catch (error) {

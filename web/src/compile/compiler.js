@@ -5,6 +5,9 @@ import { COMPILER_KEPT } from "../offline/files.js";
 // Whether the site's service worker has this page in hand, and so the compiler's Worker too.
 const controlled = () => Boolean(navigator.serviceWorker?.controller);
 
+/** A compile that found no compiler: the browser does not keep it yet, and it did not arrive. */
+export class CompilerUnfetched extends Error {}
+
 export class Compiler {
   constructor() {
     this.worker = null;
@@ -12,7 +15,8 @@ export class Compiler {
   }
 
   /**
-   * Resolves to { wasm, output, messages }, wasm null when the program does not build.
+   * Resolves to { wasm, output, messages }, wasm null when the program does not build; rejects
+   * with CompilerUnfetched when the compiler did not arrive.
    * `progress(done, loaded)` is told how many bytes of the compiler have arrived, the first time,
    * and at last that all of it has (loaded true); with
    * `only`, only that source of `files` is compiled (a structure test); with `debug`, it is
@@ -26,7 +30,7 @@ export class Compiler {
         if (data.type === "progress") return progress(data.done, data.loaded === true);
         if (data.id !== id) return;
         this.worker.removeEventListener("message", answer);
-        if (data.type === "failed") reject(new Error(data.message));
+        if (data.type === "failed") reject(new (data.unfetched ? CompilerUnfetched : Error)(data.message));
         else resolve(data);
       };
       this.worker.addEventListener("message", answer);

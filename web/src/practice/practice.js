@@ -9,7 +9,7 @@
 
 import { check, checkStructure } from "../check/check-exercise.js";
 import { caseLimits, checkerModule, explainBuild, failedBuildReport, reporter } from "../check/learner-report.js";
-import { Compiler } from "../compile/compiler.js";
+import { Compiler, CompilerUnfetched } from "../compile/compiler.js";
 import { lessonSteps } from "../compile/lesson-steps.js";
 import { runCompiled } from "../runtime/run-compiled.js";
 import { WorkerRunner } from "../runtime/worker-runner.js";
@@ -22,6 +22,9 @@ import { Editors } from "./editors.js";
 const megabytes = (bytes) => `${(bytes / 1e6).toFixed(1)} MB`;
 
 const json = (url) => fetch(url).then((response) => response.json());
+
+// What the learner can do when the compiler did not arrive: it comes from the site once.
+const UNFETCHED = "La primera vez que compilas, hace falta conexión: conéctate y vuelve a intentarlo.";
 
 /**
  * Brings the practice tab `panel` of the program `program` to life. `terminal` resolves to the
@@ -72,16 +75,22 @@ export function setUpPractice(panel, program, terminal) {
     // most, against the size of the files that the site serves.
     const total = json(siteUrl(`${SITE.compiler}/download.json`)).then(({ bytes }) => bytes);
     let shown = 0;
-    const result = await compiler.compile(files, {
-      debug,
-      progress: async (done, loaded) => {
-        const all = await total;
-        if (!loaded && done < all && performance.now() - shown < 100) return;
-        shown = performance.now();
-        progress.textContent =
-          loaded || done >= all ? "Compilando…" : `Trayendo el compilador: ${megabytes(done)} de ${megabytes(all)}…`;
-      },
-    });
+    const result = await compiler
+      .compile(files, {
+        debug,
+        progress: async (done, loaded) => {
+          const all = await total;
+          if (!loaded && done < all && performance.now() - shown < 100) return;
+          shown = performance.now();
+          progress.textContent =
+            loaded || done >= all ? "Compilando…" : `Trayendo el compilador: ${megabytes(done)} de ${megabytes(all)}…`;
+        },
+      })
+      .catch((error) => {
+        // The messages of a compile before do not belong to these files.
+        messages.replaceChildren();
+        throw error;
+      });
     const compiledAt = performance.now();
     const module = result.wasm ? await moduleOf(result.wasm) : null;
     compiled = { key, files, wasm: result.wasm, module, messages: result.messages };
@@ -125,7 +134,10 @@ export function setUpPractice(panel, program, terminal) {
       await checkInto(result, button.dataset.ejercicio);
     } catch (error) {
       result.dataset.estado = "mal";
-      result.textContent = `No se pudo comprobar: algo falló en la página (${error.message}).`;
+      result.textContent =
+        error instanceof CompilerUnfetched
+          ? `No se pudo comprobar: no se pudo traer el compilador. ${UNFETCHED}`
+          : `No se pudo comprobar: algo falló en la página (${error.message}).`;
       throw error;
     }
   }
@@ -182,7 +194,10 @@ export function setUpPractice(panel, program, terminal) {
   // looks, and goes no further.
   const guarded = (action) => (event) =>
     action(event.currentTarget).catch((error) => {
-      progress.textContent = `Algo falló en la página: ${error.message}`;
+      progress.textContent =
+        error instanceof CompilerUnfetched
+          ? `No se pudo traer el compilador. ${UNFETCHED}`
+          : `Algo falló en la página: ${error.message}`;
     });
   const on = (action, handler) =>
     panel.querySelector(`[data-accion="${action}"]`).addEventListener("click", guarded(handler));
