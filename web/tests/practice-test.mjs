@@ -3,8 +3,8 @@
 // check with the Spanish report, the solution typed into the editor passes it, a syntax error
 // shows a message with its file and line, an endless loop is judged within a few seconds per
 // case while the page stays responsive, the text survives a reload, "Restablecer" brings back
-// the original, a compiled program runs in the terminal, and nothing under compilador/ is asked
-// for before the first compile. The first exercise fetches the compiler; the next ones find it
+// the original, also into a step-by-step run, a compiled program runs in the terminal, and
+// nothing under compilador/ is asked for before the first compile. The first exercise fetches the compiler; the next ones find it
 // kept, as a learner's next lesson does.
 //
 //   node practice-test.mjs --site DIR --root REPOSITORY EXERCISE...
@@ -96,6 +96,17 @@ async function longestTask(page, action) {
   });
 }
 
+// Notes the terminal's states from now on, in window.terminalStates.
+function watchTerminal(page) {
+  return page.evaluate(() => {
+    const box = document.querySelector(".consola");
+    window.terminalStates = [];
+    window.terminalWatcher?.disconnect();
+    window.terminalWatcher = new MutationObserver(() => window.terminalStates.push(box.dataset.estado));
+    window.terminalWatcher.observe(box, { attributes: true, attributeFilter: ["data-estado"] });
+  });
+}
+
 /** One exercise in the practice tab of its program's page; `first`, the first compile in the browser. */
 async function practise(page, origin, exercise, first, compilerAsked) {
   const program = exercise.split("-")[0];
@@ -145,6 +156,11 @@ async function practise(page, origin, exercise, first, compilerAsked) {
   for (const [file, text] of Object.entries(solved)) {
     if ((await kept(page, file)) !== text) fail(`${file}: the learner's text is gone after a reload`);
   }
+  // The lesson's program at its first question, as the page opens with it.
+  await page.waitForFunction(() => document.querySelector(".consola").dataset.estado === "esperando");
+  // Spaces and empty lines at the end aside, which the two ways of running draw apart.
+  const lineEnds = (screen) => screen.replace(/ +$/gm, "").trimEnd();
+  const firstQuestion = lineEnds(await screenText(page));
 
   // An endless loop is stopped in each case, and said to be.
   await page.click('[data-accion="editar"]');
@@ -158,21 +174,47 @@ async function practise(page, origin, exercise, first, compilerAsked) {
   console.log(`${exercise}: an endless loop in ${count} cases: ${outcome.seconds.toFixed(1)} s, with the compile`);
   if (outcome.seconds > count * 10) fail(`the endless loop took ${outcome.seconds} s for ${count} cases`);
 
-  // "Restablecer" brings back every original file; "Compilar y ejecutar" runs it in the terminal.
+  // "Restablecer" brings back every original file. Clicked while the changed program is run step
+  // by step, it starts the steps again on the originals: "Seguir" reaches the lesson's first
+  // question, where the endless loop would never ask one.
+  await page.click('[data-accion="paso-a-paso"]');
+  await page.waitForFunction(() => Number(document.querySelector("[data-paso]").dataset.paso) >= 1, null, {
+    timeout: 60000,
+  });
+  await page.evaluate(() => {
+    const view = document.querySelector("[data-paso]");
+    window.stepsShown = [];
+    new MutationObserver(() => window.stepsShown.push(view.dataset.paso)).observe(view, {
+      attributes: true,
+      attributeFilter: ["data-paso"],
+    });
+  });
   await page.click('[data-accion="restablecer"]');
   for (const file of Object.keys(solved)) {
     if ((await kept(page, file)) !== null) fail(`${file}: "Restablecer" leaves the learner's text kept`);
   }
-  // The terminal's states from the click on: the prebuilt program waits already, and the
+  const again = await page
+    .waitForFunction(() => window.stepsShown.includes("") && window.stepsShown.at(-1) === "1", null, {
+      timeout: 10000,
+    })
+    .then(() => true)
+    .catch(() => false);
+  if (again) {
+    await watchTerminal(page);
+    await page.click('[data-accion="seguir"]');
+    await page.waitForFunction(() => window.terminalStates.includes("esperando"), null, { timeout: 30000 });
+    const screen = lineEnds(await screenText(page));
+    if (screen !== firstQuestion) {
+      fail(`after "Restablecer", the steps do not run the lesson to its first question:\n${screen}`);
+    }
+  } else {
+    fail(`"Restablecer" leaves the steps of the changed program: ${await page.evaluate(() => window.stepsShown)}`);
+  }
+
+  // "Compilar y ejecutar" runs the originals in the terminal.
+  // The terminal's states from the click on: the program before waits already, and the
   // compiled one takes its place once it is built.
-  await page.evaluate(() => {
-    const box = document.querySelector(".consola");
-    window.terminalStates = [];
-    new MutationObserver(() => window.terminalStates.push(box.dataset.estado)).observe(box, {
-      attributes: true,
-      attributeFilter: ["data-estado"],
-    });
-  });
+  await watchTerminal(page);
   await page.click('[data-accion="compilar"]');
   await page.waitForFunction(
     () => {

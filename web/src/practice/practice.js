@@ -183,6 +183,9 @@ export function setUpPractice(panel, program, terminal) {
     if (!confirm("¿Volver a los archivos originales? Se pierden tus cambios.")) return;
     await editors.ready();
     editors.reset();
+    // A step-by-step run of the files before would mark lines that now hold other code: it
+    // starts again on the originals.
+    if (steps?.shown) await stepByStep();
   }
 
   async function download() {

@@ -220,6 +220,11 @@ export class StepSession {
     return end.status;
   }
 
+  /** Whether the view shows a run's steps, or is about to. */
+  get shown() {
+    return !this.root.hidden;
+  }
+
   /**
    * Takes the view away while a new step-by-step run is compiled: the steps shown, the line
    * marked and the controls go, so that nothing acts on the run before.
