@@ -16,8 +16,8 @@
 //              that scrolls nothing (or less than its own width).
 //   practice   the "Practicar" tab of radimet: with the server off, before the compiler came, a
 //              compile says in Spanish that it needs the network once; then, the server on,
-//              "Compilar y ejecutar" the program unchanged, whose
-//              compiled program waits at its first prompt and finishes its dialogue; "Comprobar"
+//              "Compilar y ejecutar" the program unchanged, whose compiled program waits at
+//              its first prompt and finishes its dialogue; "Comprobar"
 //              radimet-pi says "mal" with a report; the solution typed into the editor, "bien";
 //              a class without its semicolon explained at its brace, where its button leads.
 //   compiled steps  "Paso a paso" on programs changed, compiled for it in the page: an endless
@@ -27,7 +27,8 @@
 //              first visit, before any compile (the practice scenario, next, then finds the
 //              compiler still to fetch): in filsum, inside SumarMatrix, main's matrix shows the
 //              typed values row by row, the cells never filled set apart, and SumarMatrix's
-//              matriz points at main's; "Anterior" walks back to the step before, exactly; in
+//              matriz points at main's; "Anterior" walks back to the step before, exactly;
+//              "Siguiente" into a read says at once that the program waits for an answer; in
 //              ciclorep the object shows vehiculo's peso and ruedas once iniciar has run; in
 //              radimet the static object is at zero before the read.
 //   offline    the site kept in the browser, from the test's own server, which counts the bytes
@@ -339,6 +340,9 @@ const UNFETCHED =
 async function unfetchedCompile(page) {
   await page.click('[data-accion="paso-a-paso"]');
   await waitFirstStep(page);
+  // As a learner who goes when the page says that it is kept, the compiler not yet.
+  await waitOfflineSaid(page, "pagina", "before the first compile");
+  const before = served.sent();
   served.online(false);
   try {
     await page.click('[data-accion="compilar"]');
@@ -357,6 +361,7 @@ async function unfetchedCompile(page) {
   } finally {
     served.online(true);
   }
+  console.log(`${engine}: sent before the first compile: ${megabytes(before)}`);
 }
 
 async function practiceScenario(page) {
@@ -586,6 +591,8 @@ const waitFirstStep = (page) =>
     timeout: COMPILE_TIMEOUT,
   });
 
+const WAITS_SAID = "El programa espera tu respuesta: escríbela en la terminal y presiona Enter.";
+
 // One press of "Siguiente", or the next answer typed when the program waits for one; resolves
 // once the page shows something new.
 async function stepOn(page, answers) {
@@ -610,7 +617,18 @@ async function stepOn(page, answers) {
     { step: before.step, waits: before.waits },
     { timeout: 30000 },
   );
-  return stepState(page);
+  const after = await stepState(page);
+  // A press that takes the program to a read shows no new step: the view says why at once.
+  if (!before.waits && after.waits && after.step === before.step) {
+    const said = await page
+      .waitForFunction((text) => document.querySelector(".paso-estado").textContent === text, WAITS_SAID, {
+        timeout: 5000,
+      })
+      .then(() => true)
+      .catch(() => false);
+    if (!said) fail(`"Siguiente" into a read at step ${after.step} leaves the view saying: ${after.said}`);
+  }
+  return after;
 }
 
 // Steps on until `reached(state)`, typing `answers` as the program asks; the state there.

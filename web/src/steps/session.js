@@ -19,6 +19,8 @@ import { StepView } from "./view.js";
 
 // What the terminal's state says once the program has its answer.
 const RESUMED = "El programa avanza paso a paso: «Siguiente» o «Seguir» lo llevan adelante.";
+// What the view says when "Siguiente" finds the program waiting for an answer.
+const WAITS = "El programa espera tu respuesta: escríbela en la terminal y presiona Enter.";
 
 export class StepSession {
   /**
@@ -173,13 +175,14 @@ export class StepSession {
       next: timed(async () => {
         if (current < count - 1) return show(current + 1);
         if (end) return this.say("El programa terminó: no hay más pasos.");
-        if (reading || answering) {
-          return this.say("El programa espera tu respuesta: escríbela en la terminal y presiona Enter.");
+        if (!reading && !answering) {
+          if (suspend) channel.next();
+          else await replay();
+          await news();
+          if (current < count - 1) return showNew();
         }
-        if (suspend) channel.next();
-        else await replay();
-        await news();
-        await showNew();
+        // A program that reads before its next step shows none until it has its answer.
+        if (reading || answering) this.say(WAITS);
       }),
       previous: timed(() => (current > 0 ? show(current - 1) : undefined)),
       continue: async () => {
