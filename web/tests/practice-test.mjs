@@ -56,16 +56,26 @@ async function write(page, kept, file, text) {
   if ((await kept(page, file)) !== text) fail(`${file}: the editor does not hold the text written into it`);
 }
 
+// Notes each value that `attribute` of the element `selector` takes from now on, in
+// window[name]: a state may pass before the driver can look.
+function noteValues(page, selector, attribute, name) {
+  return page.evaluate(
+    ({ selector, attribute, name }) => {
+      const element = document.querySelector(selector);
+      window.watchers ??= {};
+      window.watchers[name]?.disconnect();
+      window[name] = [];
+      window.watchers[name] = new MutationObserver(() => window[name].push(element.getAttribute(attribute)));
+      window.watchers[name].observe(element, { attributes: true, attributeFilter: [attribute] });
+    },
+    { selector, attribute, name },
+  );
+}
+
 async function checkResult(page, exercise, what, wanted, seconds) {
   const result = `[data-resultado="${exercise}"]`;
   // The result's states, noted as they come: a check may end before the driver can look.
-  await page.evaluate((result) => {
-    const box = document.querySelector(result);
-    window.resultStates = [];
-    window.resultWatcher?.disconnect();
-    window.resultWatcher = new MutationObserver(() => window.resultStates.push(box.dataset.estado));
-    window.resultWatcher.observe(box, { attributes: true, attributeFilter: ["data-estado"] });
-  }, result);
+  await noteValues(page, result, "data-estado", "resultStates");
   const started = Date.now();
   await page.click(`[data-accion="comprobar"][data-ejercicio="${exercise}"]`);
   await page.waitForFunction(() => ["bien", "mal"].includes(window.resultStates.at(-1)), undefined, {
@@ -96,16 +106,8 @@ async function longestTask(page, action) {
   });
 }
 
-// Notes the terminal's states from now on, in window.terminalStates.
-function watchTerminal(page) {
-  return page.evaluate(() => {
-    const box = document.querySelector(".consola");
-    window.terminalStates = [];
-    window.terminalWatcher?.disconnect();
-    window.terminalWatcher = new MutationObserver(() => window.terminalStates.push(box.dataset.estado));
-    window.terminalWatcher.observe(box, { attributes: true, attributeFilter: ["data-estado"] });
-  });
-}
+// The terminal's states from now on, in window.terminalStates.
+const watchTerminal = (page) => noteValues(page, ".consola", "data-estado", "terminalStates");
 
 /** One exercise in the practice tab of its program's page; `first`, the first compile in the browser. */
 async function practise(page, origin, exercise, first, compilerAsked) {
@@ -181,14 +183,7 @@ async function practise(page, origin, exercise, first, compilerAsked) {
   await page.waitForFunction(() => Number(document.querySelector("[data-paso]").dataset.paso) >= 1, null, {
     timeout: 60000,
   });
-  await page.evaluate(() => {
-    const view = document.querySelector("[data-paso]");
-    window.stepsShown = [];
-    new MutationObserver(() => window.stepsShown.push(view.dataset.paso)).observe(view, {
-      attributes: true,
-      attributeFilter: ["data-paso"],
-    });
-  });
+  await noteValues(page, "[data-paso]", "data-paso", "stepsShown");
   await page.click('[data-accion="restablecer"]');
   for (const file of Object.keys(solved)) {
     if ((await kept(page, file)) !== null) fail(`${file}: "Restablecer" leaves the learner's text kept`);
