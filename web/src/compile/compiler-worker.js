@@ -92,12 +92,9 @@ addEventListener("message", async ({ data }) => {
   controlled = data.controlled === true;
   if (data.type === "controlled") return;
   if (data.warm) {
-    // A compiler that cannot be warmed is loaded again by the next compile, which says why.
-    warm().catch(() => {
-      clang = null;
-      warnings = null;
-      hook = null;
-    });
+    // A compiler that cannot be warmed is loaded again by the next compile, which says why; a
+    // file that did not arrive is asked for again anyway (orAgain).
+    warm().catch(() => (clang = null));
     return;
   }
   asked = true;

@@ -223,7 +223,7 @@ export class StepSession {
     return end.status;
   }
 
-  /** Whether the view shows a run's steps, or is about to. */
+  /** Whether the view shows a run's steps. */
   get shown() {
     return !this.root.hidden;
   }

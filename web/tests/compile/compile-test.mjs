@@ -12,7 +12,7 @@
 
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
+import { cpSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { test } from "node:test";
@@ -32,6 +32,7 @@ import {
 } from "../../src/compile/compile.js";
 import { runCase } from "../../src/runtime/run-case.js";
 import { SITE, WARNINGS_FILE } from "../../src/site-paths.js";
+import { programSources } from "../../tools/program-sources.mjs";
 
 const { values } = parseArgs({
   options: {
@@ -48,15 +49,6 @@ const exercisesOf = (program) => JSON.parse(readFileSync(join(values.site, SITE.
 const checker = new WebAssembly.Module(readFileSync(join(values.site, SITE.exercises, "comprobador.wasm")));
 const report = reporter(checker);
 
-/** A program's source files, as the page's editor holds them. */
-function sources(folder) {
-  const files = {};
-  for (const name of readdirSync(folder)) {
-    if (/\.(cpp|h)$/.test(name)) files[name] = readFileSync(join(folder, name), "utf8");
-  }
-  return files;
-}
-
 async function build(files) {
   const { wasm, output } = await compile(runClang, files, flags);
   assert.ok(wasm, `the program does not build:\n${output}`);
@@ -68,7 +60,7 @@ const run = (module) => async (stdin) => runCase(module, stdin);
 /** The exercise's check of the program in `folder`, structure test included, as the page makes it. */
 async function checkFolder(exercise, reads, folder, module) {
   const structure = () =>
-    checkStructure(exercise, sources(folder), {
+    checkStructure(exercise, programSources(folder), {
       source: async (name) => readFileSync(join(values.site, SITE.exercises, "estructura", name), "utf8"),
       build: (files, only) => compileOne(runClang, files, only, STRUCTURE_OPTIONS),
       run: async (wasm) => runCase(new WebAssembly.Module(wasm), ""),
@@ -84,7 +76,7 @@ const built = {};
 
 for (const [program, cases] of Object.entries(dialogues)) {
   test(`${program} compiled in the page answers its dialogue table`, async () => {
-    built[program] = await build(sources(join(values.root, program)));
+    built[program] = await build(programSources(join(values.root, program)));
     for (const testCase of cases) {
       const outcome = runCase(built[program], testCase.stdin);
       const expected = testCase.libcxx_stdout ?? testCase.stdout;
@@ -102,7 +94,7 @@ for (const [program, cases] of Object.entries(dialogues)) {
 const hook = new Uint8Array(readFileSync(join(values.compiler, STEP_HOOK_OBJECT)));
 for (const program of Object.keys(dialogues)) {
   test(`${program}: the site's build for the step-by-step view is the page's compile of the lesson`, async () => {
-    const lesson = sources(join(values.site, SITE.sources, program));
+    const lesson = programSources(join(values.site, SITE.sources, program));
     const { wasm, output } = await compileForSteps(runClang, lesson, flags, hook);
     assert.equal(output, "", "the lesson compiles with messages");
     const served = gunzipSync(readFileSync(join(values.site, SITE.steps, `${program}.wasm.gz`)));
@@ -127,7 +119,7 @@ for (const program of Object.keys(dialogues)) {
         const patch = join(folder, "soluciones", `${exercise.name}.patch`);
         execFileSync("git", ["apply", patch], { cwd: scratch });
         const solvedFolder = join(scratch, program);
-        const solved = await checkFolder(exercise, reads, solvedFolder, await build(sources(solvedFolder)));
+        const solved = await checkFolder(exercise, reads, solvedFolder, await build(programSources(solvedFolder)));
         const failures = solved.results.filter((result) => !result.ok).map((result) => result.report.join("\n"));
         assert.deepEqual(failures, []);
         assert.equal(solved.results.length, exercise.cases.length + (exercise.structure ? 1 : 0));

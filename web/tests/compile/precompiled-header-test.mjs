@@ -10,7 +10,7 @@
 // build cuts it, with its precompiled header and the warnings of the build.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
+import { cpSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { test } from "node:test";
@@ -31,6 +31,7 @@ import {
 import { WARNINGS_FILE } from "../../src/site-paths.js";
 import { prepareSteps } from "../../src/steps/record/prepare.js";
 import { runSteps } from "../../src/steps/record/run-steps.js";
+import { programSources } from "../../tools/program-sources.mjs";
 
 const { values } = parseArgs({ options: { root: { type: "string" }, compiler: { type: "string" } } });
 const { runClang } = await import(pathToFileURL(join(values.compiler, "bundle.js")));
@@ -64,22 +65,13 @@ test("the first include of a source, as the precompiled header reads it", () => 
   for (const [name, text, expected] of STARTS) assert.equal(firstInclude(text), expected, name);
 });
 
-/** A program's source files, as the page's editor holds them. */
-function sources(folder) {
-  const files = {};
-  for (const name of readdirSync(folder)) {
-    if (/\.(cpp|h)$/.test(name)) files[name] = readFileSync(join(folder, name), "utf8");
-  }
-  return files;
-}
-
 /** The files of `program` with the solution of `exercise` applied, as a learner would. */
 function solved(program, exercise) {
   const scratch = mkdtempSync(join(tmpdir(), "solucion-"));
   try {
     cpSync(join(values.root, program), join(scratch, program), { recursive: true });
     execFileSync("git", ["apply", join(values.root, program, "soluciones", `${exercise}.patch`)], { cwd: scratch });
-    return sources(join(scratch, program));
+    return programSources(join(scratch, program));
   } finally {
     rmSync(scratch, { recursive: true, force: true });
   }
@@ -125,7 +117,7 @@ const withHeader = (commands) =>
 // those named after the sources when each source is compiled apart.
 const objectNames = (output) => output.replaceAll(/\/tmp\/([^\s/]+?)-[0-9a-f]+\.o\b/g, "$1.o");
 
-const own = (program) => () => sources(join(values.root, program));
+const own = (program) => () => programSources(join(values.root, program));
 const PROGRAMS = [
   // name, files, whether it compiles, the sources given the precompiled header
   ["radimet as it is", own("radimet"), true, ["radimet.cpp"]],
@@ -266,7 +258,7 @@ const withoutLeftovers = (step) =>
 
 for (const [program, input, expected] of STEPPED) {
   test(`step by step, with the precompiled header as without it: ${program}`, async () => {
-    const files = sources(join(values.root, program));
+    const files = programSources(join(values.root, program));
     const names = Object.keys(files);
     const withHook = { ...files, [STEP_HOOK_OBJECT]: hook };
     const reference = await plain(withHook, flags, stepsCommandLine(files, flags));
@@ -300,7 +292,7 @@ test("a compile error's message names the learner's file and line", async () => 
 test("a precompiled header that the compiler lacks is left aside, then no longer tried", async () => {
   // Options of another build: the compiler holds no precompiled header for them.
   const other = [...flags, "-Wshadow"];
-  const files = sources(join(values.root, "radimet"));
+  const files = programSources(join(values.root, "radimet"));
   const reference = await plain(files, other);
   const first = watched();
   const result = await compile(first.run, files, other);

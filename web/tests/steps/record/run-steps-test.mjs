@@ -10,7 +10,7 @@
 // default ROOT/build/web/sitio/compilador), which holds the step hook's object file.
 
 import assert from "node:assert/strict";
-import { existsSync, readdirSync, readFileSync } from "node:fs";
+import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { test } from "node:test";
 import { fileURLToPath, pathToFileURL } from "node:url";
@@ -24,6 +24,7 @@ import { SITE, WARNINGS_FILE } from "../../../src/site-paths.js";
 import { prepareSteps } from "../../../src/steps/record/prepare.js";
 import { STEP_LIMIT } from "../../../src/steps/record/recorder.js";
 import { runSteps } from "../../../src/steps/record/run-steps.js";
+import { programSources } from "../../../tools/program-sources.mjs";
 
 const here = fileURLToPath(new URL(".", import.meta.url));
 const { values } = parseArgs({ options: { root: { type: "string" }, compiler: { type: "string" } } });
@@ -40,20 +41,11 @@ const quiet = () => {};
 // A time limit for each test that runs programs; compiling them takes most of it.
 const LIMITED = { timeout: 120_000 };
 
-/** The .cpp and .h files of a folder, as the page's editor holds them. */
-function sources(folder) {
-  const files = {};
-  for (const name of readdirSync(folder)) {
-    if (/\.(cpp|h)$/.test(name)) files[name] = readFileSync(join(folder, name), "utf8");
-  }
-  return files;
-}
-
 const testProgram = (name) => () => ({ [name]: readFileSync(join(here, "..", "programs", name), "utf8") });
 const PROGRAMS = {
-  filsum: () => sources(join(root, "filsum")),
-  ciclorep: () => sources(join(root, "ciclorep")),
-  radimet: () => sources(join(root, "radimet")),
+  filsum: () => programSources(join(root, "filsum")),
+  ciclorep: () => programSources(join(root, "ciclorep")),
+  radimet: () => programSources(join(root, "radimet")),
   variado: testProgram("variado.cpp"),
   "matriz-sin-fin": testProgram("matriz-sin-fin.cpp"),
   "vuelta-vacia": testProgram("vuelta-vacia.cpp"),
