@@ -87,7 +87,7 @@ async function expectScreen(page, what, expected) {
 }
 
 // What the page says of the program, under the terminal.
-const statusText = (page) => page.evaluate(() => document.querySelector(".consola .estado").textContent.trim());
+const statusText = (page) => page.evaluate(() => document.querySelector(".console .status").textContent.trim());
 
 // What has the focus: "terminal", a control's data-accion, a role or a tag name, and whether
 // the focus is drawn: an outline at least 2 px wide, for the terminal around its box.
@@ -114,7 +114,7 @@ async function openProgram(page, name) {
 async function dialogueScenario(page) {
   for (const name of PROGRAMS) {
     await openProgram(page, name);
-    await page.click(".programa .xterm");
+    await page.click(".program .xterm");
     const dialogue = guideDialogue(values.root, name);
     try {
       await followDialogue(page, dialogue);
@@ -141,7 +141,7 @@ const WAYS_IN = [
       }
     },
   ],
-  ["a click in the terminal", (page) => page.click(".programa .xterm")],
+  ["a click in the terminal", (page) => page.click(".program .xterm")],
   ['a click on "Ejecutar de nuevo"', (page) => page.click('[data-accion="reiniciar"]')],
 ];
 
@@ -320,7 +320,7 @@ async function check(page, exercise) {
       state: box.dataset.estado,
       text: box.innerText,
       reports: box.querySelectorAll("pre").length,
-      progress: document.querySelector("[data-practica] .progreso")?.innerText,
+      progress: document.querySelector("[data-practica] .progress")?.innerText,
     };
   }, result);
   if (!waited) {
@@ -347,13 +347,13 @@ async function unfetchedCompile(page) {
   try {
     await page.click('[data-accion="compilar"]');
     const said = await page
-      .waitForFunction((said) => document.querySelector("[data-practica] .progreso").textContent === said, UNFETCHED, {
+      .waitForFunction((said) => document.querySelector("[data-practica] .progress").textContent === said, UNFETCHED, {
         timeout: 60000,
       })
       .then(() => true)
       .catch(() => false);
     const { progress, messages } = await page.evaluate(() => ({
-      progress: document.querySelector("[data-practica] .progreso").textContent,
+      progress: document.querySelector("[data-practica] .progress").textContent,
       messages: document.querySelector("[data-diagnosticos]").innerText,
     }));
     if (!said) fail(`offline, with no compiler kept, a compile says: ${progress}`);
@@ -380,13 +380,13 @@ async function practiceScenario(page) {
   // What the progress line says meanwhile is noted too: the compiler's download, then the
   // compile.
   await page.evaluate(() => {
-    const box = document.querySelector(".consola");
+    const box = document.querySelector(".console");
     window.testStates = [];
     new MutationObserver(() => window.testStates.push(box.dataset.estado)).observe(box, {
       attributes: true,
       attributeFilter: ["data-estado"],
     });
-    const progress = document.querySelector("[data-practica] .progreso");
+    const progress = document.querySelector("[data-practica] .progress");
     window.testProgress = [];
     new MutationObserver(() => window.testProgress.push(progress.textContent)).observe(progress, {
       childList: true,
@@ -489,7 +489,7 @@ async function practiceScenario(page) {
   await writeFile(page, main, source.replace("    void salidaDatos();\n};", "    void salidaDatos();\n}"));
   await page.click('[data-accion="compilar"]');
   await page.waitForFunction(
-    () => /no compila/.test(document.querySelector("[data-practica] .progreso").textContent),
+    () => /no compila/.test(document.querySelector("[data-practica] .progress").textContent),
     undefined,
     { timeout: COMPILE_TIMEOUT },
   );
@@ -542,8 +542,8 @@ const stepState = (page) =>
       step: Number(root.dataset.paso ?? 0),
       line: Number(root.dataset.linea ?? 0),
       file: root.dataset.archivoActual ?? null,
-      waits: document.querySelector(".consola").dataset.estado === "esperando",
-      ended: document.querySelector(".consola").dataset.estado === "terminado",
+      waits: document.querySelector(".console").dataset.estado === "esperando",
+      ended: document.querySelector(".console").dataset.estado === "terminado",
       frames: [...root.querySelectorAll("[data-pila] [data-funcion]")].map((frame) => ({
         name: frame.dataset.funcion,
         variables: Object.fromEntries(
@@ -551,7 +551,7 @@ const stepState = (page) =>
         ),
       })),
       globals: texts(root.querySelector("[data-globales]")),
-      said: root.querySelector(".paso-estado").textContent,
+      said: root.querySelector(".step-status").textContent,
     };
   });
 
@@ -598,7 +598,7 @@ const WAITS_SAID = "El programa espera tu respuesta: escríbela en la terminal y
 async function stepOn(page, answers) {
   const before = await stepState(page);
   if (before.waits && answers.length) {
-    await page.click(".programa .xterm");
+    await page.click(".program .xterm");
     await page.keyboard.type(answers.shift());
     await page.keyboard.press("Enter");
   } else {
@@ -607,7 +607,7 @@ async function stepOn(page, answers) {
   await page.waitForFunction(
     ({ step, waits }) => {
       const root = document.querySelector("[data-paso]");
-      const box = document.querySelector(".consola");
+      const box = document.querySelector(".console");
       return (
         Number(root.dataset.paso) !== step ||
         (box.dataset.estado === "esperando") !== waits ||
@@ -621,7 +621,7 @@ async function stepOn(page, answers) {
   // A press that takes the program to a read shows no new step: the view says why at once.
   if (!before.waits && after.waits && after.step === before.step) {
     const said = await page
-      .waitForFunction((text) => document.querySelector(".paso-estado").textContent === text, WAITS_SAID, {
+      .waitForFunction((text) => document.querySelector(".step-status").textContent === text, WAITS_SAID, {
         timeout: 5000,
       })
       .then(() => true)
@@ -649,7 +649,7 @@ const cellsOf = (page, frame, variable) =>
       return [...(box?.querySelectorAll("table tr") ?? [])].map((row) =>
         [...row.querySelectorAll("td")].map((cell) => ({
           text: cell.textContent,
-          left: cell.classList.contains("sin-llenar"),
+          left: cell.classList.contains("unfilled"),
         })),
       );
     },
@@ -673,14 +673,14 @@ async function stepsScenario(page) {
   // typed, the view goes on and the state under the terminal no longer says that it waits.
   await page.click('[data-accion="seguir"]');
   try {
-    await page.waitForFunction(() => document.querySelector(".consola").dataset.estado === "esperando", undefined, {
+    await page.waitForFunction(() => document.querySelector(".console").dataset.estado === "esperando", undefined, {
       timeout: 30000,
     });
   } catch {
     fail(`"Seguir" does not run on to filsum's first read: ${JSON.stringify(await stepState(page)).slice(0, 600)}`);
   }
   state = await stepOn(page, answers);
-  const after = await page.evaluate(() => document.querySelector(".consola .estado").textContent);
+  const after = await page.evaluate(() => document.querySelector(".console .status").textContent);
   if (!state.waits && after.startsWith("El programa espera")) {
     fail(`once the answer is taken and the view has gone on, the terminal still says: ${after}`);
   }
@@ -781,7 +781,7 @@ async function compiledStepsScenario(page) {
   await startSteps(page, "radimet", { "radimet.cpp": endless });
   await waitFirstStep(page);
   await page.click('[data-accion="seguir"]');
-  await page.waitForFunction(() => document.querySelector(".consola").dataset.estado === "terminado", undefined, {
+  await page.waitForFunction(() => document.querySelector(".console").dataset.estado === "terminado", undefined, {
     timeout: 120000,
   });
   const limit = await statusText(page);
@@ -791,7 +791,7 @@ async function compiledStepsScenario(page) {
   await writeFile(page, "radimet.cpp", "int main() {\n    return 0\n}\n");
   await page.click('[data-accion="paso-a-paso"]');
   await page.waitForFunction(
-    () => /no compila/.test(document.querySelector("[data-practica] .progreso").textContent),
+    () => /no compila/.test(document.querySelector("[data-practica] .progress").textContent),
     undefined,
     {
       timeout: COMPILE_TIMEOUT,
@@ -807,7 +807,7 @@ async function compiledStepsScenario(page) {
 // the compiled program: a problem if it does not compile, wait or end with status 0.
 async function compileAndRun(page, program, when) {
   await page.evaluate(() => {
-    const box = document.querySelector(".consola");
+    const box = document.querySelector(".console");
     window.testStates = [];
     new MutationObserver(() => window.testStates.push(box.dataset.estado)).observe(box, {
       attributes: true,
@@ -972,8 +972,8 @@ async function main() {
         await shot(page, `${name}-stopped`).catch(() => {});
         const said = await page
           .evaluate(() => [
-            document.querySelector(".paso-estado")?.textContent,
-            document.querySelector(".estado")?.textContent,
+            document.querySelector(".step-status")?.textContent,
+            document.querySelector(".status")?.textContent,
           ])
           .catch(() => []);
         fail(`the page said then: ${said.join(" | ")}`);

@@ -129,7 +129,7 @@ const paste = (page, text) =>
   page.evaluate((text) => {
     const data = new DataTransfer();
     data.setData("text/plain", text);
-    const target = document.querySelector(".programa .xterm-helper-textarea");
+    const target = document.querySelector(".program .xterm-helper-textarea");
     target.dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true }));
   }, text);
 
@@ -235,7 +235,7 @@ async function stepsScenario() {
     },
   );
   const terminal = await phone.page.evaluate(() => {
-    const { top, bottom } = document.querySelector(".programa .terminal").getBoundingClientRect();
+    const { top, bottom } = document.querySelector(".program .terminal").getBoundingClientRect();
     return { top, bottom, height: window.innerHeight };
   });
   if (terminal.bottom < 0 || terminal.top > terminal.height) {
@@ -318,8 +318,8 @@ async function layoutScenario() {
             const box = (selector) => document.querySelector(selector).getBoundingClientRect().toJSON();
             return {
               sideways: document.documentElement.scrollWidth - document.documentElement.clientWidth,
-              console: box(".consola"),
-              texts: box(".textos"),
+              console: box(".console"),
+              texts: box(".texts"),
             };
           }, y);
           if (seen.sideways > 0) fail(`${where}, tab "${label}": the page scrolls sideways by ${seen.sideways} px`);
@@ -335,7 +335,7 @@ async function layoutScenario() {
 
   // A window made narrow while the program runs: the terminal fits again and keeps its text.
   const { context, page } = await openProgram(SIZES[2], "filsum");
-  await page.locator(".programa .xterm").click();
+  await page.locator(".program .xterm").click();
   await page.keyboard.type("2\n");
   await nextStep(page, 1);
   const before = await screenText(page);
@@ -415,7 +415,7 @@ async function keyboardScenario() {
     ["Shift+Tab", null],
     ["Escape", "reiniciar"],
   ]) {
-    await page.locator(".programa .xterm").click();
+    await page.locator(".program .xterm").click();
     await page.keyboard.press(key);
     const now = await focused(page);
     if (now === "terminal" || (next && now !== next))
@@ -526,7 +526,7 @@ async function readerScenario() {
       if (!nodes.some((node) => node.role === "button" && node.name === label))
         fail(`${name}.html: no button named "${label}"`);
     }
-    await page.locator(".programa .xterm").click();
+    await page.locator(".program .xterm").click();
     await followDialogue(page, dialogue);
     // Every line of the dialogue, prompts, answers and results, reaches the tree.
     const wanted = dialogue
@@ -549,7 +549,7 @@ async function touchScenario() {
   const name = "filsum";
   const dialogue = guideDialogue(values.root, name);
   const { context, page } = await openProgram(PHONE, name);
-  await page.tap(".programa .xterm");
+  await page.tap(".program .xterm");
   const prompt = await screenText(page);
   const columns = await terminalColumns(page);
 
@@ -630,7 +630,7 @@ async function touchScenario() {
     await nextStep(page, 0);
     await page.waitForTimeout(300);
     await expectScreen(page, what, prompt);
-    const waits = await page.locator(".consola").getAttribute("data-esperas");
+    const waits = await page.locator(".console").getAttribute("data-esperas");
     if (waits !== "1") fail(`${what}: the program waited ${waits} times at its first prompt`);
     if ((await focused(page)) !== "terminal")
       fail(`${what}: the focus is on ${await focused(page)}, not in the terminal`);

@@ -46,7 +46,7 @@ function compare(what, expected, actual, columns) {
 }
 
 async function statusText(page) {
-  return (await page.locator(".programa:not([hidden]) .estado").textContent()).trim();
+  return (await page.locator(".program:not([hidden]) .status").textContent()).trim();
 }
 
 async function main() {
@@ -73,7 +73,7 @@ async function main() {
         const sentence = choices.find((choice) => choice.startsWith(name));
         if (!sentence?.includes("enseña")) fail(`index.html says nothing of what ${name} teaches`);
       }
-      if (await page.locator(".programa:not([hidden])").count()) fail("a program is shown before one is chosen");
+      if (await page.locator(".program:not([hidden])").count()) fail("a program is shown before one is chosen");
 
       // Every link of every page leads somewhere on the site: a file it serves, and on a page
       // the element that its # names (a guide's heading, for the guide's own links).
@@ -106,7 +106,7 @@ async function main() {
 
     await page.goto(`${origin}/index.html?programa=${program}`);
     if (!page.url().endsWith(`/${program}.html`)) fail(`index.html?programa=${program} leads to ${page.url()}`);
-    await page.locator(".programa .xterm").click();
+    await page.locator(".program .xterm").click();
     const dialogue = guideDialogue(values.root, program);
     let answers = [];
     try {
@@ -146,7 +146,7 @@ async function main() {
         // A paste: the terminal takes all the lines in one go, before the program reads any.
         const data = new DataTransfer();
         data.setData("text/plain", text);
-        const target = document.querySelector(".programa:not([hidden]) .xterm-helper-textarea");
+        const target = document.querySelector(".program:not([hidden]) .xterm-helper-textarea");
         target.dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true }));
       },
       lines.map((line) => `${line}\n`).join(""),

@@ -107,7 +107,7 @@ async function longestTask(page, action) {
 }
 
 // The terminal's states from now on, in window.terminalStates.
-const watchTerminal = (page) => noteValues(page, ".consola", "data-estado", "terminalStates");
+const watchTerminal = (page) => noteValues(page, ".console", "data-estado", "terminalStates");
 
 /** One exercise in the practice tab of its program's page; `first`, the first compile in the browser. */
 async function practise(page, origin, exercise, first, compilerAsked) {
@@ -159,7 +159,7 @@ async function practise(page, origin, exercise, first, compilerAsked) {
     if ((await kept(page, file)) !== text) fail(`${file}: the learner's text is gone after a reload`);
   }
   // The lesson's program at its first question, as the page opens with it.
-  await page.waitForFunction(() => document.querySelector(".consola").dataset.estado === "esperando");
+  await page.waitForFunction(() => document.querySelector(".console").dataset.estado === "esperando");
   // Spaces and empty lines at the end aside, which the two ways of running draw apart.
   const lineEnds = (screen) => screen.replace(/ +$/gm, "").trimEnd();
   const firstQuestion = lineEnds(await screenText(page));

@@ -62,7 +62,7 @@ console.log(`\nlargest compressed: ${biggest.map((f) => `${relative(site, f)} ${
 function promptWatcher() {
   // The state first: it is read at once, where the rows' text is put together from every row.
   const seen = () => {
-    const box = document.querySelector(".consola");
+    const box = document.querySelector(".console");
     const rows = document.querySelector(".xterm-rows");
     if (box?.dataset.estado === "esperando" && rows?.textContent.trim()) {
       window.promptDrawn = performance.now();

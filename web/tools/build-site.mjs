@@ -95,7 +95,7 @@ function texts(name) {
     // A program without a guide shows only its code.
   }
   if (guideFile) {
-    tabs.push({ label: "Guía", body: `<div class="guia">${guide(name, guideFile)}</div>` });
+    tabs.push({ label: "Guía", body: `<div class="guide">${guide(name, guideFile)}</div>` });
   }
   for (const file of sources(folder, name)) {
     const code = readFileSync(join(folder, file), "utf8");
@@ -115,7 +115,7 @@ function texts(name) {
   }
   const tab = (i) => `${name}-pestana-${i}`;
   const panel = (i) => `${name}-panel-${i}`;
-  return `      <div class="textos">
+  return `      <div class="texts">
         <div role="tablist" aria-label="La guía y el código de ${name}">
 ${tabs.map((t, i) => `          <button type="button" role="tab" id="${tab(i)}" aria-controls="${panel(i)}" aria-selected="${i === 0}" tabindex="${i ? -1 : 0}"${t.action ? ` data-accion="${t.action}"` : ""}>${t.label}</button>`).join("\n")}
         </div>
@@ -135,7 +135,7 @@ function exercises(name) {
 
 const TITLE = "Ejemplos de consola en C++";
 // In the page's header, "C++" is not broken between its signs on a narrow screen.
-const TITLE_HTML = TITLE.replace("C++", '<span class="sin-corte">C++</span>');
+const TITLE_HTML = TITLE.replace("C++", '<span class="no-break">C++</span>');
 const template = readFileSync(join(src, "page", "index.html"), "utf8");
 const page = (fields) => template.replace(/\{\{(\w+)\}\}/g, (_, field) => fields[field]);
 
@@ -164,10 +164,10 @@ function programPage(name) {
       `    <link rel="stylesheet" href="${SITE.vendor}/xterm.css" />`,
     ].join("\n"),
     body: `    <header><a href="index.html">${TITLE_HTML}</a></header>
-    <main class="programa" data-programa="${name}">
+    <main class="program" data-programa="${name}">
       <h1><code>${name}</code></h1>
       <p>Enseña ${TEACHES[name] ?? ""}</p>
-      <div class="lado-a-lado">
+      <div class="side-by-side">
 ${terminalMarkup(name, stepsMarkup(name))}
         <!-- The terminal starts as soon as the script is there, while the rest is still read. -->
         <script type="module" async src="page/page.js"></script>
@@ -197,7 +197,7 @@ function chooserPage() {
           verás su guía y su código al lado de una terminal donde se ejecuta el programa de verdad,
           sin instalar nada.
         </p>
-        <ul class="programas">
+        <ul class="programs">
 ${choices}
         </ul>
       </section>

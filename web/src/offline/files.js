@@ -20,7 +20,7 @@ export function cacheName(scope, version) {
 }
 
 /** Fired on the page's document once a compile has fetched the compiler (and kept it). */
-export const COMPILER_KEPT = "compilador-guardado";
+export const COMPILER_KEPT = "compiler-kept";
 
 /** What the page's footer says of working offline, by its data-sin-conexion. */
 export const SAID = {

@@ -8,7 +8,7 @@ import { tabs } from "./tabs.js";
 
 const view = document.querySelector("[data-programa]");
 const program = view.dataset.programa;
-const terminal = openTerminal(view.querySelector(".consola"), program);
+const terminal = openTerminal(view.querySelector(".console"), program);
 
 // The site kept offline is seen to once the terminal is open: a plain static server answers a
 // few requests at a time, and the first prompt's come first.

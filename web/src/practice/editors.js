@@ -95,7 +95,7 @@ export class Editors {
           if (effect.is(markLine)) {
             return effect.value === null
               ? Decoration.none
-              : Decoration.set([Decoration.line({ class: "cm-linea-actual" }).range(effect.value)]);
+              : Decoration.set([Decoration.line({ class: "cm-current-line" }).range(effect.value)]);
           }
         }
         return lines.map(transaction.changes);

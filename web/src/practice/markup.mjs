@@ -8,7 +8,7 @@
 export function practiceMarkup(name, { files, exercises, render, renderInline, escapeHtml }) {
   const editors = files
     .map(
-      (file) => `          <section class="archivo" data-archivo="${escapeHtml(file)}">
+      (file) => `          <section class="file" data-archivo="${escapeHtml(file)}">
             <h3 id="${name}-archivo-${escapeHtml(file.replace(".", "-"))}"><code>${escapeHtml(file)}</code></h3>
             <div class="editor"></div>
           </section>`,
@@ -16,15 +16,15 @@ export function practiceMarkup(name, { files, exercises, render, renderInline, e
     .join("\n");
   const checks = exercises
     .map(
-      ({ name: exercise, title, statement }) => `          <section class="ejercicio">
+      ({ name: exercise, title, statement }) => `          <section class="exercise">
             <h4><code>${exercise}</code>: ${renderInline(title)}</h4>
             ${render(statement.join("\n"))}
             <button type="button" data-accion="comprobar" data-ejercicio="${exercise}">Comprobar</button>
-            <div class="resultado" data-resultado="${exercise}" aria-live="polite"></div>
+            <div class="result" data-resultado="${exercise}" aria-live="polite"></div>
           </section>`,
     )
     .join("\n");
-  return `<div class="practica" data-practica="${name}">
+  return `<div class="practice" data-practica="${name}">
           <p>Aquí puedes cambiar el programa sin instalar nada: edita sus archivos, compila y
           ejecuta el programa en la terminal, o comprueba un ejercicio. Lo que escribes se guarda
           en este navegador. La primera compilación tarda más: antes hay que traer el
@@ -32,16 +32,16 @@ export function practiceMarkup(name, { files, exercises, render, renderInline, e
           <p>«Paso a paso» ejecuta el programa tal como está en los editores y se detiene antes de
           cada línea: verás la línea marcada en el código y, bajo la terminal, las funciones en
           marcha con sus variables, tal como están en la memoria.</p>
-          <div class="mandos">
+          <div class="controls">
             <button type="button" data-accion="compilar">Compilar y ejecutar</button>
             <button type="button" data-accion="paso-a-paso">Paso a paso</button>
             <button type="button" data-accion="restablecer">Restablecer</button>
             <button type="button" data-accion="descargar">Descargar</button>
           </div>
-          <p class="progreso" aria-live="polite"></p>
+          <p class="progress" aria-live="polite"></p>
 ${editors}
           <h3>Mensajes del compilador</h3>
-          <ul class="diagnosticos" data-diagnosticos aria-live="polite"><li>Todavía no has compilado.</li></ul>
+          <ul class="diagnostics" data-diagnosticos aria-live="polite"><li>Todavía no has compilado.</li></ul>
           <h3>Ejercicios</h3>
           <p>Cada ejercicio parte del programa original. Antes de empezar otro, «Restablecer» deja
           los archivos como eran.</p>

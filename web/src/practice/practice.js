@@ -31,7 +31,7 @@ const UNFETCHED = "La primera vez que compilas, hace falta conexión: conéctate
  * page's terminal (see terminal.js), in which a compiled program runs.
  */
 export function setUpPractice(panel, program, terminal) {
-  const progress = panel.querySelector(".progreso");
+  const progress = panel.querySelector(".progress");
   const messages = panel.querySelector("[data-diagnosticos]");
   const editors = new Editors(panel, program);
   let compiler = null;

@@ -3,24 +3,24 @@
 // step in it and session.js wires its controls.
 
 export function stepsMarkup(name) {
-  return `        <section class="paso" data-paso hidden tabindex="0" aria-labelledby="${name}-paso">
+  return `        <section class="step" data-paso hidden tabindex="0" aria-labelledby="${name}-paso">
           <h2 id="${name}-paso">Paso a paso</h2>
-          <div class="mandos">
+          <div class="controls">
             <button type="button" data-accion="anterior">Anterior</button>
             <button type="button" data-accion="siguiente">Siguiente</button>
             <button type="button" data-accion="seguir">Seguir</button>
           </div>
-          <p class="paso-estado" aria-live="polite"></p>
-          <p class="paso-ayuda">Con el foco aquí, la flecha derecha da el paso siguiente y la izquierda vuelve al
+          <p class="step-status" aria-live="polite"></p>
+          <p class="step-help">Con el foco aquí, la flecha derecha da el paso siguiente y la izquierda vuelve al
           anterior. Con el foco en una tabla, las flechas la desplazan. «Seguir» ejecuta sin parar hasta el final o
           hasta la próxima lectura.</p>
           <h3>La pila de llamadas</h3>
-          <p class="paso-pila-ayuda">Primero <code>main</code>; debajo, cada función que está en marcha, con sus variables.</p>
-          <ol class="pila" data-pila></ol>
-          <section class="globales" data-globales>
+          <p class="step-stack-help">Primero <code>main</code>; debajo, cada función que está en marcha, con sus variables.</p>
+          <ol class="stack" data-pila></ol>
+          <section class="globals" data-globales>
             <h3>Variables globales y estáticas</h3>
           </section>
-          <p class="paso-basura" hidden>Las celdas en gris todavía no recibieron un valor de tu programa: guardan lo
+          <p class="step-unwritten" hidden>Las celdas en gris todavía no recibieron un valor de tu programa: guardan lo
           que quedó en esa memoria de antes. Un arreglo local no se limpia al crearse; por eso el programa
           lee cada celda antes de usarla.</p>
         </section>`;

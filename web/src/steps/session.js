@@ -31,7 +31,7 @@ export class StepSession {
     this.root = root;
     this.editors = editors;
     this.view = new StepView(root);
-    this.status = root.querySelector(".paso-estado");
+    this.status = root.querySelector(".step-status");
     this.control = null;
     const act = (name, action) =>
       root.querySelector(`[data-accion="${name}"]`).addEventListener("click", () => this.control?.[action]());
@@ -49,7 +49,7 @@ export class StepSession {
         End: "continue",
       }[event.key];
       if (!action || event.altKey || event.ctrlKey || event.metaKey || !this.control) return;
-      if (event.target.closest("button, [data-paso]") === null || event.target.closest(".desplazable")) return;
+      if (event.target.closest("button, [data-paso]") === null || event.target.closest(".scrollable")) return;
       event.preventDefault();
       this.control[action]();
     });

@@ -40,7 +40,7 @@ export class StepView {
     this.root = root;
     this.stack = root.querySelector("[data-pila]");
     this.globals = root.querySelector("[data-globales]");
-    this.note = root.querySelector(".paso-basura");
+    this.note = root.querySelector(".step-unwritten");
   }
 
   show(step) {
@@ -51,10 +51,10 @@ export class StepView {
     this.leftovers = false;
     this.stack.replaceChildren(
       ...step.stack.map((frame, depth) => {
-        const item = element("li", "marco");
+        const item = element("li", "frame");
         item.dataset.funcion = frame.function;
         const title = element("h4", null, `${frame.function}, línea ${frame.line}`);
-        if (depth === step.stack.length - 1) title.append(element("span", "actual", " (aquí va el programa)"));
+        if (depth === step.stack.length - 1) title.append(element("span", "current", " (aquí va el programa)"));
         item.append(title, this.variables(frame.locals, `${frame.function}: `));
         return item;
       }),
@@ -74,21 +74,21 @@ export class StepView {
 
   variables(list, prefix) {
     const box = element("dl", "variables");
-    if (!list.length) box.append(element("dd", "vacio", "(sin variables)"));
+    if (!list.length) box.append(element("dd", "empty", "(sin variables)"));
     for (const variable of list) {
       const path = variable.owner ? `${variable.owner}: ${variable.name}` : `${prefix}${variable.name}`;
       const term = element("dt", null, variable.owner ? `${variable.owner}: ${variable.name}` : variable.name);
-      term.append(element("span", "tipo", ` (${variable.type})`));
+      term.append(element("span", "type", ` (${variable.type})`));
       const value = element("dd");
       value.dataset.variable = variable.name;
       value.append(this.value(variable.value, variable.written ?? true, path));
       // A table may be wider than the view: its box scrolls, and takes the focus so that the keys
       // scroll it too.
       if (value.querySelector("table")) {
-        value.classList.add("desplazable");
+        value.classList.add("scrollable");
         value.tabIndex = 0;
       }
-      if (this.changed.has(path)) value.classList.add("cambio");
+      if (this.changed.has(path)) value.classList.add("changed");
       box.append(term, value);
     }
     return box;
@@ -104,7 +104,7 @@ export class StepView {
       return this.table([value], [written], (_, j) => `${path}[${j}]`, false);
     }
     if (value && typeof value === "object" && "fields" in value) return this.object(value, written, path);
-    const text = element("span", "valor", valueText(value));
+    const text = element("span", "value", valueText(value));
     if (value && typeof value === "object" && "reference" in value && value.value !== undefined) {
       text.textContent += ` (vale ${valueText(value.value)})`;
     }
@@ -113,14 +113,14 @@ export class StepView {
   }
 
   leftover(node) {
-    node.classList.add("sin-llenar");
+    node.classList.add("unfilled");
     node.title = "Sin valor del programa todavía: lo que quedó en esa memoria";
     this.leftovers = true;
   }
 
   // Rows of cells; `written` is true, false, or the same shape with true or false in each cell.
   table(rows, written, cellPath, numbered) {
-    const table = element("table", "matriz");
+    const table = element("table", "matrix");
     rows.forEach((row, i) => {
       const line = element("tr");
       if (numbered) line.append(element("th", null, `[${i}]`));
@@ -129,7 +129,7 @@ export class StepView {
         const mark = written === true || written === false ? written : written?.[i];
         const filled = mark === true || mark === undefined || (Array.isArray(mark) && mark[j] !== false);
         if (!filled) this.leftover(box);
-        if (this.changed.has(cellPath(i, j))) box.classList.add("cambio");
+        if (this.changed.has(cellPath(i, j))) box.classList.add("changed");
         line.append(box);
       });
       table.append(line);
@@ -140,20 +140,20 @@ export class StepView {
   // A box with the class's name, its base class's part in a box of its own, then its fields.
   // The braces and commas are not drawn, but they are in the text, for a screen reader.
   object(value, written, path) {
-    const box = element("div", "objeto");
-    box.append(element("span", "clase", value.type), element("span", "oculto", " { "));
+    const box = element("div", "object");
+    box.append(element("span", "class-name", value.type), element("span", "punctuation", " { "));
     const parts = [
       ...value.bases.map((base, i) => this.object(base, written?.bases?.[i] ?? written, path)),
       ...Object.entries(value.fields).map(([name, field]) => {
-        const line = element("div", "campo");
+        const line = element("div", "field");
         const mark = written?.fields?.[name] ?? (typeof written === "boolean" ? written : true);
-        line.append(element("span", "nombre", `${name} = `), this.value(field, mark, `${path}.${name}`));
-        if (this.changed.has(`${path}.${name}`)) line.classList.add("cambio");
+        line.append(element("span", "name", `${name} = `), this.value(field, mark, `${path}.${name}`));
+        if (this.changed.has(`${path}.${name}`)) line.classList.add("changed");
         return line;
       }),
     ];
     parts.forEach((part, i) => {
-      box.append(part, element("span", "oculto", i < parts.length - 1 ? ", " : " }"));
+      box.append(part, element("span", "punctuation", i < parts.length - 1 ? ", " : " }"));
     });
     return box;
   }

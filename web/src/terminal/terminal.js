@@ -53,7 +53,7 @@ function keyboardRules(terminal, out) {
 }
 
 /**
- * Opens the terminal in `box` (the page's .consola) and runs the prebuilt program `name` in
+ * Opens the terminal in `box` (the page's .console) and runs the prebuilt program `name` in
  * it. Resolves to the terminal's interface, which the practice tab is handed:
  *   run(program): starts `program`, in place of the run before, and from then on "Ejecutar de
  *     nuevo" starts it; the terminal takes the focus. A program is a function of the console
@@ -69,7 +69,7 @@ export async function openTerminal(box, name) {
     import(siteUrl(`${SITE.vendor}/xterm.mjs`).href),
     import(siteUrl(`${SITE.vendor}/addon-fit.mjs`).href),
   ]);
-  const status = box.querySelector(".estado");
+  const status = box.querySelector(".status");
   const again = box.querySelector('[data-accion="reiniciar"]');
   const end = box.querySelector('[data-accion="fin-entrada"]');
   const screen = box.querySelector(".terminal");

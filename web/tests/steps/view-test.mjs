@@ -130,15 +130,15 @@ function drawn(names) {
           [...node.querySelectorAll("tr")].map((row) => row.querySelectorAll("td").length),
         ]),
     ),
-    leftovers: root.querySelectorAll(".sin-llenar").length,
-    note: !root.querySelector(".paso-basura").hidden,
+    leftovers: root.querySelectorAll(".unfilled").length,
+    note: !root.querySelector(".step-unwritten").hidden,
     globals: !root.querySelector("[data-globales]").hidden,
     inGlobals: [...root.querySelectorAll("[data-globales] [data-variable]")].map((node) => node.dataset.variable),
     texts: Object.fromEntries(names.map((name) => [name, variable(name) ? text(variable(name)) : null])),
     nestedObjects: [...root.querySelectorAll("[data-variable]")]
-      .filter((node) => node.querySelector(".objeto .objeto"))
+      .filter((node) => node.querySelector(".object .object"))
       .map((node) => node.dataset.variable),
-    changed: root.querySelectorAll(".cambio").length,
+    changed: root.querySelectorAll(".changed").length,
     focusable: [...root.querySelectorAll("[data-variable]")]
       .filter((node) => node.tabIndex === 0)
       .map((node) => node.dataset.variable),

@@ -21,7 +21,7 @@ export const screenLines = (text, columns) =>
 export async function nextStep(page, seen) {
   await page.waitForFunction(
     (seen) => {
-      const console_ = document.querySelector(".programa:not([hidden]) .consola");
+      const console_ = document.querySelector(".program:not([hidden]) .console");
       return (
         console_.dataset.estado === "terminado" ||
         (console_.dataset.estado === "esperando" && Number(console_.dataset.esperas) > seen)
@@ -31,14 +31,14 @@ export async function nextStep(page, seen) {
     { timeout: TIMEOUT },
   );
   return page.evaluate(() => {
-    const console_ = document.querySelector(".programa:not([hidden]) .consola");
+    const console_ = document.querySelector(".program:not([hidden]) .console");
     return { ended: console_.dataset.estado === "terminado", waits: Number(console_.dataset.esperas ?? 0) };
   });
 }
 
 export const untilEnded = (page) =>
   page.waitForFunction(
-    () => document.querySelector(".programa:not([hidden]) .consola").dataset.estado === "terminado",
+    () => document.querySelector(".program:not([hidden]) .console").dataset.estado === "terminado",
     null,
     { timeout: TIMEOUT },
   );
@@ -49,7 +49,7 @@ export async function screenText(page) {
   // The terminal draws on the next animation frame: let two pass before reading it.
   await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
   const { lines, cursor, column } = await page.evaluate(() => {
-    const rows = [...document.querySelectorAll(".programa:not([hidden]) .xterm-rows > div")];
+    const rows = [...document.querySelectorAll(".program:not([hidden]) .xterm-rows > div")];
     const cursor = rows.findIndex((row) => row.querySelector(".xterm-cursor"));
     let column = -1;
     if (cursor >= 0) {
@@ -75,8 +75,8 @@ export async function screenText(page) {
 // widest run of text on it shows.
 export async function terminalColumns(page) {
   return page.evaluate(() => {
-    const screen = document.querySelector(".programa .xterm-screen").getBoundingClientRect();
-    const runs = [...document.querySelectorAll(".programa .xterm-rows span")].filter((span) => span.textContent.length);
+    const screen = document.querySelector(".program .xterm-screen").getBoundingClientRect();
+    const runs = [...document.querySelectorAll(".program .xterm-rows span")].filter((span) => span.textContent.length);
     const widest = runs.reduce((a, b) => (b.textContent.length > a.textContent.length ? b : a));
     return Math.round(screen.width / (widest.getBoundingClientRect().width / widest.textContent.length));
   });
