@@ -55,7 +55,7 @@ def page_modes(checker):
         ("a trap is worded", "--ending", {"trap": "divide by zero"}, 0,
          f"{crash}: una operación imposible, como dividir un entero entre 0.\n"),
         ("a good ending has no words", "--ending", {"status": 0}, 0, ""),
-        ("the limits of a case", "--limits", None, 0, '{"seconds": 5, "bytes": 1048576}\n'),
+        ("the limits of a case", "--limits", None, 0, {"seconds": 5, "bytes": 1048576}),
         ("a request that is not JSON is refused", "--report", "{", 2, "..."),
         ("a failed build that is not JSON is refused", "--failed-build", "[", 2, "..."),
     ]
@@ -68,14 +68,26 @@ def page_modes(checker):
         problems = []
         if run.returncode != status:
             problems.append(f"exit status {run.returncode}, expected {status}")
-        start = output.removesuffix("...")
-        if said != output and not (output.endswith("...") and said.startswith(start) and said != start):
+        if isinstance(output, dict):
+            # An answer in JSON: the same value, however its keys are ordered.
+            if parsed(said) != output:
+                problems.append(f"it writes {said!r}, expected the JSON {output!r}")
+        elif said != output and not (output.endswith("...") and said.startswith(output[:-3])
+                                     and said != output[:-3]):
             problems.append(f"it writes {said!r}, expected {output!r}")
         print(f"{'FAIL' if problems else 'ok'} {name}")
         for problem in problems:
             print(f"  {problem}")
         failures += 1 if problems else 0
     return failures
+
+
+def parsed(text):
+    """The JSON value of `text`, or None when it is not JSON."""
+    try:
+        return json.loads(text)
+    except json.JSONDecodeError:
+        return None
 
 
 def check_row(args, checker, stand_in, cases_file, mode, text, status, sentences, seconds):

@@ -10,7 +10,7 @@
 
 // The report's heading, from the checker. A relative include, so that a structure test still
 // compiles on its own, with no include folder.
-#include "../comprobador/heading.h"
+#include "../comprobador/report/heading.h"
 
 namespace estructura {
 

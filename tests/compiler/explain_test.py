@@ -83,7 +83,7 @@ def main():
     for mistake, (files, output, printed, status), result in zip(table, built, json.loads(answer.stdout)):
         if status == 0:
             continue
-        explanations = result["explanations"]
+        explanations = [message["explanation"] for message in result["messages"] if message["explanation"]]
         wrong = mistake.problems(explanations[0] if explanations else None, files)
         if args.via == "build":
             wrong += printed_problems(mistake, files, printed)

@@ -49,7 +49,7 @@ export async function checkStructure(exercise, files, { source, build, run, fail
     [file]: await source(file),
     "estructura.h": await source("estructura.h"),
     // The report's heading, which estructura.h includes from the checker's folder beside its own.
-    comprobador: { "heading.h": await source("../comprobador/heading.h") },
+    comprobador: { report: { "heading.h": await source("../comprobador/report/heading.h") } },
   };
   const built = await build(all, file);
   if (!built.wasm) return { name, ok: false, report: await failedBuild(`${exercise.name}, «${name}»`, built.output) };

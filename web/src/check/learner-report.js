@@ -54,5 +54,7 @@ export function failedBuildReport(checker, title, output) {
 export function explainBuild(checker, output, files) {
   const { stdout, trap } = runCase(checker, JSON.stringify({ output, files }), { args: ARGS("--explain") });
   if (trap) throw new Error(`the checker stopped: ${trap}`);
-  return JSON.parse(stdout).explanations;
+  return JSON.parse(stdout)
+    .messages.filter((message) => message.explanation)
+    .map((message) => ({ ...message.explanation, header: message.header }));
 }

@@ -1,0 +1,195 @@
+// What the page asks of the checker, which it runs compiled to WebAssembly: requests and answers
+// in JSON on standard input and output, so that the page says what the command line says.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "console.h"
+#include "explain/explain.h"
+#include "modes.h"
+#include "reading/diagnostics.h"
+#include "reading/program.h"
+#include "report/endings.h"
+#include "report/heading.h"
+#include "report/report.h"
+#include "text/json.h"
+
+namespace {
+
+json::Value number(long value) {
+    return json::Value(static_cast<double>(value));
+}
+
+// A place as the page has it: null where there is none.
+json::Value file_of(const std::string &file) {
+    return file.empty() ? json::Value() : json::Value(file);
+}
+json::Value number_or_null(long value) {
+    return value == 0 ? json::Value() : number(value);
+}
+
+// The compiler's messages of one build, { "output", "files" }, each with its explanation (or
+// null): { "messages": [{ "header", "file", "line", "column", "kind", "text", "detail",
+// "explanation": { "rule", "file", "line", "text" } }] }.
+json::Value explained_build(const json::Value &request) {
+    program::Program program;
+    for (const auto &[name, text] : request["files"].members()) {
+        program.add(name, text.text());
+    }
+    std::vector<diagnostics::Message> messages = diagnostics::parse(request["output"].text());
+    // A linker names a file by its whole path, which the request's files do not have.
+    const auto rename = [&program](diagnostics::Message &message) {
+        if (!program.has(message.file) && program.has(console::base_name(message.file))) {
+            message.file = console::base_name(message.file);
+        }
+    };
+    for (diagnostics::Message &message : messages) {
+        rename(message);
+        for (diagnostics::Message &note : message.notes) {
+            rename(note);
+        }
+    }
+    const std::vector<explain::Explanation> explanations = explain::explain(messages, program);
+    std::vector<json::Value> listed;
+    for (const diagnostics::Message &message : messages) {
+        json::Value explanation;
+        for (const explain::Explanation &each : explanations) {
+            if (each.message == &message) {
+                explanation = json::Value::object({{"rule", json::Value(each.rule)},
+                                                   {"file", file_of(each.file)},
+                                                   {"line", number(each.line)},
+                                                   {"text", json::Value(each.text)}});
+            }
+        }
+        std::vector<json::Value> detail;
+        for (const std::string &line : message.detail) {
+            detail.emplace_back(line);
+        }
+        listed.push_back(json::Value::object({{"header", json::Value(message.header)},
+                                              {"file", file_of(message.file)},
+                                              {"line", number_or_null(message.line)},
+                                              {"column", number_or_null(message.column)},
+                                              {"kind", json::Value(message.kind)},
+                                              {"text", json::Value(message.text)},
+                                              {"detail", json::Value::array(detail)},
+                                              {"explanation", explanation}}));
+    }
+    return json::Value::object({{"messages", json::Value::array(listed)}});
+}
+
+report::Stopped stopped_from(const std::string &name) {
+    return name == "timeout"  ? report::Stopped::timeout
+           : name == "output" ? report::Stopped::output
+                              : report::Stopped::no;
+}
+
+} // namespace
+
+// A failed build's messages explained, for the page; an array of builds gets an array back.
+int modes::explain(const Arguments &arguments) {
+    json::Value request;
+    if (!arguments.empty()) {
+        return usage();
+    }
+    if (!console::read_request(request)) {
+        return 2;
+    }
+    if (request.kind() != json::Value::Kind::Array) {
+        console::print(json::write(explained_build(request)) + "\n");
+        return 0;
+    }
+    std::vector<json::Value> answers;
+    for (const json::Value &each : request.items()) {
+        answers.push_back(explained_build(each));
+    }
+    console::print(json::write(json::Value::array(answers)) + "\n");
+    return 0;
+}
+
+// The names of the explanations' rules, one a line, for the tests.
+int modes::rules(const Arguments &arguments) {
+    if (!arguments.empty()) {
+        return usage();
+    }
+    std::string names;
+    for (const std::string &name : explain::rule_names()) {
+        names += name + "\n";
+    }
+    console::print(names);
+    return 0;
+}
+
+// One case that the page ran itself, as JSON: { "title", "reads", "stdin", "expected",
+// "obtained", "stderr", "stopped" ("timeout", "output" or null), "width", and how it ended:
+// "ending" in words, or "status" (an exit status) or "trap" (a WebAssembly trap's message) }.
+// Writes its report.
+int modes::report(const Arguments &arguments) {
+    json::Value request;
+    if (!arguments.empty()) {
+        return usage();
+    }
+    if (!console::read_request(request)) {
+        return 2;
+    }
+    std::string ended;
+    if (request.has("ending")) {
+        ended = request["ending"].string();
+    } else if (!request["trap"].string().empty()) {
+        ended = report::trap_words(request["trap"].string());
+    } else if (request["status"].number() != 0) {
+        ended = report::exit_status_words(static_cast<long>(request["status"].number()));
+    }
+    const report::Case shown =
+        report::case_of(request["title"].string(), request["stdin"].text(),
+                        request["expected"].text(), request["obtained"].text(),
+                        request["stderr"].text(), stopped_from(request["stopped"].string()), ended);
+    const double width = request.has("width") ? request["width"].number() : 78;
+    console::print_lines(report::learner_report(report::reads_from(request["reads"]), shown,
+                                                static_cast<std::size_t>(width)));
+    return 0;
+}
+
+// A build that failed in the page, { "title", "output" }, reported as the page shows it: the
+// heading, an empty line and the compiler's output.
+int modes::failed_build(const Arguments &arguments) {
+    json::Value request;
+    if (!arguments.empty()) {
+        return usage();
+    }
+    if (!console::read_request(request)) {
+        return 2;
+    }
+    console::print_lines({heading::line(request["title"].string()), "", request["output"].text()});
+    return 0;
+}
+
+// How a program that the page ran itself ended, { "trap" } or { "status" }, in the report's
+// words: for the page's terminal.
+int modes::ending(const Arguments &arguments) {
+    json::Value request;
+    if (!arguments.empty()) {
+        return usage();
+    }
+    if (!console::read_request(request)) {
+        return 2;
+    }
+    if (!request["trap"].string().empty()) {
+        console::print(report::trap_words(request["trap"].string()) + "\n");
+    } else if (request["status"].number() != 0) {
+        console::print(report::exit_status_words(static_cast<long>(request["status"].number())) +
+                       "\n");
+    }
+    return 0;
+}
+
+// The limits of a case, for the page that runs cases itself: { "seconds", "bytes" }.
+int modes::limits(const Arguments &arguments) {
+    if (!arguments.empty()) {
+        return usage();
+    }
+    console::print(json::write(json::Value::object(
+                       {{"seconds", json::Value(report::case_seconds)},
+                        {"bytes", json::Value(static_cast<double>(report::output_limit))}})) +
+                   "\n");
+    return 0;
+}
