@@ -77,6 +77,20 @@ json::Value explained_build(const json::Value &request) {
     return json::Value::object({{"messages", json::Value::array(listed)}});
 }
 
+// A mode that reads its request as JSON on standard input and takes no arguments of its own:
+// `answer` writes what it says. Exit status 0, or 2 when there is no request to answer.
+int answering(const modes::Arguments &arguments, void (*answer)(const json::Value &request)) {
+    json::Value request;
+    if (!arguments.empty()) {
+        return modes::usage();
+    }
+    if (!console::read_request(request)) {
+        return 2;
+    }
+    answer(request);
+    return 0;
+}
+
 report::Stopped stopped_from(const std::string &name) {
     return name == "timeout"  ? report::Stopped::timeout
            : name == "output" ? report::Stopped::output
@@ -87,23 +101,17 @@ report::Stopped stopped_from(const std::string &name) {
 
 // A failed build's messages explained, for the page; an array of builds gets an array back.
 int modes::explain(const Arguments &arguments) {
-    json::Value request;
-    if (!arguments.empty()) {
-        return usage();
-    }
-    if (!console::read_request(request)) {
-        return 2;
-    }
-    if (request.kind() != json::Value::Kind::Array) {
-        console::print(json::write(explained_build(request)) + "\n");
-        return 0;
-    }
-    std::vector<json::Value> answers;
-    for (const json::Value &each : request.items()) {
-        answers.push_back(explained_build(each));
-    }
-    console::print(json::write(json::Value::array(answers)) + "\n");
-    return 0;
+    return answering(arguments, [](const json::Value &request) {
+        if (request.kind() != json::Value::Kind::Array) {
+            console::print(json::write(explained_build(request)) + "\n");
+            return;
+        }
+        std::vector<json::Value> answers;
+        for (const json::Value &each : request.items()) {
+            answers.push_back(explained_build(each));
+        }
+        console::print(json::write(json::Value::array(answers)) + "\n");
+    });
 }
 
 // The names of the explanations' rules, one a line, for the tests.
@@ -124,62 +132,45 @@ int modes::rules(const Arguments &arguments) {
 // "ending" in words, or "status" (an exit status) or "trap" (a WebAssembly trap's message) }.
 // Writes its report.
 int modes::report(const Arguments &arguments) {
-    json::Value request;
-    if (!arguments.empty()) {
-        return usage();
-    }
-    if (!console::read_request(request)) {
-        return 2;
-    }
-    std::string ended;
-    if (request.has("ending")) {
-        ended = request["ending"].string();
-    } else if (!request["trap"].string().empty()) {
-        ended = report::trap_words(request["trap"].string());
-    } else if (request["status"].number() != 0) {
-        ended = report::exit_status_words(static_cast<long>(request["status"].number()));
-    }
-    const report::Case shown =
-        report::case_of(request["title"].string(), request["stdin"].text(),
-                        request["expected"].text(), request["obtained"].text(),
-                        request["stderr"].text(), stopped_from(request["stopped"].string()), ended);
-    const double width = request.has("width") ? request["width"].number() : 78;
-    console::print_lines(report::learner_report(report::reads_from(request["reads"]), shown,
-                                                static_cast<std::size_t>(width)));
-    return 0;
+    return answering(arguments, [](const json::Value &request) {
+        std::string ended;
+        if (request.has("ending")) {
+            ended = request["ending"].string();
+        } else if (!request["trap"].string().empty()) {
+            ended = report::trap_words(request["trap"].string());
+        } else if (request["status"].number() != 0) {
+            ended = report::exit_status_words(static_cast<long>(request["status"].number()));
+        }
+        const report::Case shown = report::case_of(
+            request["title"].string(), request["stdin"].text(), request["expected"].text(),
+            request["obtained"].text(), request["stderr"].text(),
+            stopped_from(request["stopped"].string()), ended);
+        const double width = request.has("width") ? request["width"].number() : 78;
+        console::print_lines(report::learner_report(report::reads_from(request["reads"]), shown,
+                                                    static_cast<std::size_t>(width)));
+    });
 }
 
 // A build that failed in the page, { "title", "output" }, reported as the page shows it: the
 // heading, an empty line and the compiler's output.
 int modes::failed_build(const Arguments &arguments) {
-    json::Value request;
-    if (!arguments.empty()) {
-        return usage();
-    }
-    if (!console::read_request(request)) {
-        return 2;
-    }
-    console::print_lines({heading::line(request["title"].string()), "", request["output"].text()});
-    return 0;
+    return answering(arguments, [](const json::Value &request) {
+        console::print_lines(
+            {heading::line(request["title"].string()), "", request["output"].text()});
+    });
 }
 
 // How a program that the page ran itself ended, { "trap" } or { "status" }, in the report's
 // words: for the page's terminal.
 int modes::ending(const Arguments &arguments) {
-    json::Value request;
-    if (!arguments.empty()) {
-        return usage();
-    }
-    if (!console::read_request(request)) {
-        return 2;
-    }
-    if (!request["trap"].string().empty()) {
-        console::print(report::trap_words(request["trap"].string()) + "\n");
-    } else if (request["status"].number() != 0) {
-        console::print(report::exit_status_words(static_cast<long>(request["status"].number())) +
-                       "\n");
-    }
-    return 0;
+    return answering(arguments, [](const json::Value &request) {
+        if (!request["trap"].string().empty()) {
+            console::print(report::trap_words(request["trap"].string()) + "\n");
+        } else if (request["status"].number() != 0) {
+            console::print(
+                report::exit_status_words(static_cast<long>(request["status"].number())) + "\n");
+        }
+    });
 }
 
 // The limits of a case, for the page that runs cases itself: { "seconds", "bytes" }.
