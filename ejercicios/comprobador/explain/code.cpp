@@ -91,7 +91,10 @@ std::string unqualified(const std::string &name) {
     return colons == std::string::npos ? name : name.substr(colons + 2);
 }
 
-std::string header_of(const std::string &name) {
+namespace {
+
+// The standard library's names that a first course uses, with their headers.
+const std::map<std::string, std::string> &std_headers() {
     static const std::map<std::string, std::string> headers = {
         {"cout", "iostream"},
         {"cin", "iostream"},
@@ -130,8 +133,29 @@ std::string header_of(const std::string &name) {
         {"map", "map"},
         {"streamsize", "ios"},
     };
-    const auto found = headers.find(name);
-    return found == headers.end() ? "" : found->second;
+    return headers;
+}
+
+} // namespace
+
+std::string header_of(const std::string &name) {
+    const auto found = std_headers().find(name);
+    return found == std_headers().end() ? "" : found->second;
+}
+
+std::string std_name_like(const std::string &name) {
+    // A digit written for the letter it looks like: end1 for endl, c0ut for cout.
+    std::string meant = name;
+    std::replace(meant.begin(), meant.end(), '1', 'l');
+    std::replace(meant.begin(), meant.end(), '0', 'o');
+    if (meant != name && !header_of(meant).empty()) {
+        return meant;
+    }
+    std::vector<std::string> names;
+    for (const auto &[known, header] : std_headers()) {
+        names.push_back(known);
+    }
+    return program::closest(name, names);
 }
 
 bool includes(const Program &program, const std::string &file, const std::string &header) {

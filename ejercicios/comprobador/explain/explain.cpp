@@ -52,6 +52,7 @@ const std::vector<Rule> &table() {
     // A statement whose value goes nowhere.
     const Patterns no_effect_words = {"statement has no effect", "value computed is not used",
                                       "expression result unused"};
+    const Patterns unused_value_words = joined({{"comparison result unused"}, no_effect_words});
 
     static const std::vector<Rule> table = {
         {"unterminated-string", {}, unterminated_string},
@@ -75,6 +76,7 @@ const std::vector<Rule> &table() {
         {"not-in-std", not_in_std_words, not_in_std},
         {"missing-std", joined({undeclared_words, not_a_type_words}), missing_std},
         {"method-without-class", joined({undeclared_words, undefined_words}), method_without_class},
+        {"undeclared-function", undeclared_words, undeclared_function},
         {"undeclared-name", joined({undeclared_words, {"'{}' has not been declared"}}),
          undeclared_name},
         {"unknown-base",
@@ -149,8 +151,8 @@ const std::vector<Rule> &table() {
          {"unused variable '{}'", "variable '{}' set but not used"},
          unused_variable},
         {"unused-parameter", {"unused parameter '{}'"}, unused_parameter},
-        {"unused-comparison", joined({{"comparison result unused"}, no_effect_words}),
-         unused_comparison},
+        {"return-left-out", unused_value_words, return_left_out},
+        {"unused-comparison", unused_value_words, unused_comparison},
         {"unused-result", no_effect_words, unused_result},
         {"missing-return",
          {"no return statement in function returning non-void",

@@ -143,12 +143,19 @@ bool missing_include(const Context &c, Found &found) {
 
 bool not_in_std(const Context &c, Found &found) {
     const std::string name = c.hole(0);
-    const std::string suggestion = c.suggestion();
+    // A name the learner knows from the lesson comes before the compiler's guess, which for a
+    // digit in place of a letter is far off (std::end1 gets std::ends).
+    const std::string meant = std_name_like(name);
+    const std::string suggestion = meant.empty() ? c.suggestion() : meant;
     found.what = code_text("std::" + name) + " no existe en la biblioteca estándar.";
     if (!suggestion.empty()) {
         found.what += " ¿Querías escribir " + code_text("std::" + suggestion) + "?";
         found.how =
             "Escribe " + code_text("std::" + suggestion) + "." + case_note(name, suggestion);
+        if (name.size() == suggestion.size() && name.find_first_of("01") != std::string::npos) {
+            found.how += " Fíjate en cada letra: " + code_text(name) + " lleva un número donde " +
+                         code_text(suggestion) + " lleva una letra.";
+        }
     } else {
         found.how = "Revisa cómo se escribe: C++ distingue cada letra, también las mayúsculas.";
     }
@@ -168,6 +175,53 @@ bool missing_std(const Context &c, Found &found) {
     if (!header.empty() && !includes(c.program, c.file(), header)) {
         found.how += " Y al principio del archivo, " + code_text("#include <" + header + ">") + ".";
     }
+    return true;
+}
+
+// A function called above its definition, with no declaration before the call: C++ reads a
+// file from the top, so where it is called it is not known yet.
+bool undeclared_function(const Context &c, Found &found) {
+    const std::string name = c.hole(0);
+    std::string arguments;
+    if (name.empty() || call_at(c.code(), c.message.column, arguments) != name) {
+        return false;
+    }
+    const program::Function *definition = nullptr;
+    for (const program::Function &function : c.program.functions()) {
+        if (function.name == name && !function.defined) {
+            return false; // declared: the cause is another
+        }
+        if (function.name == name && definition == nullptr) {
+            definition = &function;
+        }
+    }
+    if (definition == nullptr || (definition->file == c.file() && definition->line <= c.line())) {
+        return false;
+    }
+    // Its declaration goes with the others before the function that calls it, after the last;
+    // without any, right before that function.
+    const program::Block *caller = c.program.function_at(c.file(), c.line());
+    const long before = caller != nullptr ? caller->open : c.line();
+    long place = before;
+    for (const program::Function &function : c.program.functions()) {
+        if (!function.defined && function.file == c.file() && function.line < before) {
+            place = function.line + 1;
+        }
+    }
+    std::string declaration = written(c.program, definition->file, definition->line);
+    declaration = program::trim(declaration.substr(0, declaration.find('{'))) + ";";
+    found.line = place;
+    found.what = code_text(name) + " se define más abajo, en la línea " +
+                 std::to_string(definition->line) +
+                 (definition->file == c.file() ? "" : " de " + definition->file) +
+                 ", pero aquí, en la línea " + std::to_string(c.line()) +
+                 ", todavía no se conoce: el compilador lee de arriba abajo, y una función se "
+                 "declara antes de usarla.";
+    const bool blank = program::trim(c.program.line(c.file(), place)).empty();
+    found.how = std::string(blank ? "Escribe su declaración en esta línea"
+                                  : "Escribe su declaración en una línea nueva, justo antes de "
+                                    "esta") +
+                ", con las de las otras funciones: " + code_text(declaration) + ".";
     return true;
 }
 

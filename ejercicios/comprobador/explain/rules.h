@@ -92,6 +92,10 @@ std::string unqualified(const std::string &name);
 // Where the standard library declares a name, for the names a first course uses.
 std::string header_of(const std::string &name);
 
+// The name of those that `name` was most likely meant to be: the same with a digit for the
+// letter it looks like (end1, endl), or else one a letter or two away; "" when none is.
+std::string std_name_like(const std::string &name);
+
 bool includes(const Program &program, const std::string &file, const std::string &header);
 
 // The identifier that follows "std::" nearest to `column` on `code`.
@@ -131,6 +135,7 @@ bool missing_include(const Context &c, Found &found);
 bool not_in_std(const Context &c, Found &found);
 bool missing_std(const Context &c, Found &found);
 bool method_without_class(const Context &c, Found &found);
+bool undeclared_function(const Context &c, Found &found);
 bool undeclared_name(const Context &c, Found &found);
 bool unknown_type(const Context &c, Found &found);
 bool unknown_base(const Context &c, Found &found);
@@ -155,6 +160,7 @@ bool old_style_cast(const Context &c, Found &found);
 bool sign_compare(const Context &c, Found &found);
 bool unused_variable(const Context &c, Found &found);
 bool unused_parameter(const Context &c, Found &found);
+bool return_left_out(const Context &c, Found &found);
 bool unused_comparison(const Context &c, Found &found);
 bool unused_result(const Context &c, Found &found);
 bool missing_return(const Context &c, Found &found);

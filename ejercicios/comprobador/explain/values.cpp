@@ -359,6 +359,32 @@ bool unused_parameter(const Context &c, Found &found) {
     return true;
 }
 
+// The value that a function should give back, computed on its last line and left there: the
+// line lacks its return.
+bool return_left_out(const Context &c, Found &found) {
+    const program::Block *function = c.program.function_at(c.file(), c.line());
+    if (function == nullptr || function->close == 0 || function->close == c.line() ||
+        c.program.code_before(c.file(), function->close) != c.line()) {
+        return false;
+    }
+    const std::string name = program::declared_name(function->opener);
+    const std::string type = program::trim(function->opener.substr(0, function->opener.find(name)));
+    if (type.empty() || program::has_word(type, "void")) {
+        return false;
+    }
+    for (long l = function->open; l < function->close; l++) {
+        if (program::has_word(c.program.code(c.file(), l), "return")) {
+            return false;
+        }
+    }
+    const std::string fixed = "return " + written(c.program, c.file(), c.line());
+    found.what = code_text(unqualified(name)) + " promete devolver un " + code_text(type) +
+                 ", y su última línea calcula un valor que no devuelve: le falta " +
+                 code_text("return") + ".";
+    found.how = "Escribe " + code_text("return") + " delante: " + code_text(fixed) + ".";
+    return true;
+}
+
 bool unused_comparison(const Context &c, Found &found) {
     std::string fixed = written(c.program, c.file(), c.line());
     const std::size_t at = fixed.find("==");
