@@ -51,6 +51,6 @@ for (const name of programs) {
     filter: (path) => !/(README\.md|CMakeLists\.txt)$/.test(path),
   });
 }
-const pages = sitePages({ root: values.root, src, programs, homepage, importMap });
+const pages = sitePages({ root: values.root, src, site: out, programs, homepage, importMap });
 for (const [file, html] of Object.entries(pages)) writeFileSync(join(out, file), html);
 console.log(`site written to ${out}`);

@@ -8,6 +8,7 @@ import { SITE } from "../../src/site-paths.js";
 import { stepsMarkup } from "../../src/steps/markup.mjs";
 import { terminalMarkup } from "../../src/terminal/markup.mjs";
 import { codeBox, escapeHtml, guideHtml, highlighted, inlineHtml } from "./guide-html.mjs";
+import { staticClosure } from "./module-imports.mjs";
 import { TERMINAL } from "./vendor.mjs";
 
 // One sentence per program on what it teaches, for the visitor who chooses.
@@ -21,24 +22,17 @@ const TITLE = "Ejemplos de consola en C++";
 // In the page's header, "C++" is not broken between its signs on a narrow screen.
 const TITLE_HTML = TITLE.replace("C++", '<span class="no-break">C++</span>');
 
-// The modules that a program's page asks for at once, beside its script: what it imports.
-const PAGE_MODULES = [
-  "page/page.js",
-  "site-paths.js",
-  "terminal/terminal.js",
-  "terminal/line-discipline.js",
-  "runtime/run-prebuilt.js",
-  "runtime/wasi.js",
-  "runtime/ending.js",
-  "page/tabs.js",
-];
+// A program's page starts with its script, and its terminal with the terminal's library, which
+// it imports by its address as soon as it starts.
+const PAGE_SCRIPT = "page/page.js";
+const PAGE_ENTRIES = [TERMINAL.module, TERMINAL.fit, PAGE_SCRIPT];
 
 /**
- * The pages of the site built from the repository at `root`, with the page's modules in `src`:
- * `programs` are the programs' names, `homepage` where the site is published, `importMap` the
- * editor's modules by package name.
+ * The pages of the site built from the repository at `root`, with the page's modules in `src`
+ * and in the site being built, `site`: `programs` are the programs' names, `homepage` where the
+ * site is published, `importMap` the editor's modules by package name.
  */
-export function sitePages({ root, src, programs, homepage, importMap }) {
+export function sitePages({ root, src, site, programs, homepage, importMap }) {
   const template = readFileSync(join(src, "page", "index.html"), "utf8");
   const page = (fields) => template.replace(/\{\{(\w+)\}\}/g, (_, field) => fields[field]);
   const guide = (name, markdown) => guideHtml(name, markdown, { programs, homepage });
@@ -98,16 +92,19 @@ ${tabs.map(tabPanel).join("\n")}
       </div>`;
   }
 
+  // A program's page asks at once for every module that it loads as it starts: its script and
+  // the terminal's library, with what they import (not what they import later, when asked).
+  const [terminalModule, ...modules] = staticClosure(site, PAGE_ENTRIES);
+
   // One page per program, with only that program's guide and sources. Its .wasm is asked for at
   // once, beside the page's scripts, so that it is compiled by the time the terminal is ready; the
   // terminal's script, the largest and the slowest to take in, is asked for first.
   function programPage(name) {
-    const modules = [TERMINAL.fit, ...PAGE_MODULES];
     return page({
       title: `${name}: ${TITLE}`,
       head: [
         `    <script type="importmap">${JSON.stringify({ imports: importMap })}</script>`,
-        `    <link rel="modulepreload" href="${TERMINAL.module}" />`,
+        `    <link rel="modulepreload" href="${terminalModule}" />`,
         `    <link rel="preload" href="${SITE.programs}/${name}.wasm" as="fetch" type="application/wasm" crossorigin />`,
         ...modules.map((file) => `    <link rel="modulepreload" href="${file}" />`),
         `    <link rel="stylesheet" href="${TERMINAL.style}" />`,
@@ -119,7 +116,7 @@ ${tabs.map(tabPanel).join("\n")}
       <div class="side-by-side">
 ${terminalMarkup(name, stepsMarkup(name))}
         <!-- The terminal starts as soon as the script is there, while the rest is still read. -->
-        <script type="module" async src="page/page.js"></script>
+        <script type="module" async src="${PAGE_SCRIPT}"></script>
 ${texts(name)}
       </div>
     </main>`,
