@@ -135,7 +135,7 @@ export function followPlan(t) {
       }
     } else if (type.kind === "record" && !type.incomplete) {
       for (const b of type.bases) visit(b.type, offset + b.offset, depth + 1);
-      for (const f of type.fields) if (!f.hidden && !f.bitSize) visit(f.type, offset + f.offset, depth + 1);
+      for (const f of type.fields) if (!f.artificial && !f.bitSize) visit(f.type, offset + f.offset, depth + 1);
     }
   };
   visit(t, 0, 0);
@@ -279,7 +279,7 @@ export class ValueReader {
           part = null;
         } else if (t.kind === "record") {
           const base = t.bases.find((b) => offset >= b.offset && offset < b.offset + Math.max(b.type.size, 1));
-          const holds = (f) => !f.hidden && offset >= f.offset && offset < f.offset + Math.max(f.type.size, 1);
+          const holds = (f) => !f.artificial && offset >= f.offset && offset < f.offset + Math.max(f.type.size, 1);
           const member = base ? null : t.fields.find(holds);
           if (base) {
             offset -= base.offset;
@@ -364,7 +364,7 @@ export class ValueReader {
     if (t.incomplete) return node;
     for (const b of t.bases) node.bases.push(this.record(b.type, address + b.offset, depth));
     for (const f of t.fields) {
-      if (f.hidden) continue;
+      if (f.artificial) continue;
       if (f.bitSize) {
         const place = this.memory.find(address, Math.max(t.size, 1));
         node.fields[f.name] = place ? String(readBits(place.view, place.at, f)) : UNREADABLE;
@@ -423,7 +423,7 @@ export function writtenMask(written, t, address) {
     if (type.kind === "record" && !type.incomplete && !libraryKind(type)) {
       const bases = type.bases.map((b) => visit(b.type, at + b.offset));
       const fields = {};
-      for (const f of type.fields) if (!f.hidden) fields[f.name] = visit(f.type, at + f.offset);
+      for (const f of type.fields) if (!f.artificial) fields[f.name] = visit(f.type, at + f.offset);
       return collapse([...bases, ...Object.values(fields)]) ?? { bases, fields };
     }
     return leaf(at, type.size);
