@@ -65,7 +65,7 @@ export function describeType(types, offset, { cache = new Map(), names = DWARF_N
         const target = inner();
         const mark = entry.tag === TAG.pointer ? "*" : entry.tag === TAG.reference ? "&" : "&&";
         // A pointer to int[10] is written int (*)[10].
-        const name = target.kind === "array" ? target.name.replace("[", `(${mark})[`) : `${target.name} ${mark}`;
+        const name = target.kind === "array" ? target.name.replace("[", ` (${mark})[`) : `${target.name} ${mark}`;
         Object.assign(d, {
           kind: entry.tag === TAG.pointer ? "pointer" : "reference",
           name,
@@ -117,10 +117,16 @@ export function describeType(types, offset, { cache = new Map(), names = DWARF_N
               type: describe(c.at[AT.type]?.ref),
               offset: typeof location === "number" ? location : 0,
             };
-            // A bit-field: its bits, counted from the start of the record.
-            if (c.at[AT.bitSize] !== undefined) {
-              const bitOffset = c.at[AT.dataBitOffset] ?? 0;
-              Object.assign(field, { bitSize: c.at[AT.bitSize], bitOffset, offset: Math.floor(bitOffset / 8) });
+            // A bit-field: its bits, counted from the start of the record. DWARF 2 counted them, as
+            // clang-14 still does, from the most significant bit of a storage unit of byte_size
+            // bytes at the member's location: in a little-endian memory, from its other end.
+            const bitSize = c.at[AT.bitSize];
+            if (bitSize !== undefined) {
+              const unit = c.at[AT.byteSize] ?? field.type.size;
+              const fromTop = c.at[AT.bitOffset];
+              const bitOffset =
+                c.at[AT.dataBitOffset] ?? (fromTop === undefined ? 0 : field.offset * 8 + unit * 8 - fromTop - bitSize);
+              Object.assign(field, { bitSize, bitOffset, offset: Math.floor(bitOffset / 8) });
             }
             if (c.at[AT.artificial] || field.name.startsWith("_vptr")) field.artificial = true;
             d.fields.push(field);
