@@ -47,7 +47,8 @@ const variableOf = (scope, name) => {
 
 // Each function of program.cpp with code: the text of the line that declares it (in its class,
 // for a method), its parameters, its locals in each scope (a nested scope as a list in the
-// list) and its static locals. An implicit constructor is declared by no line.
+// list), its static locals, and where its frame base is ("local" unless said). An implicit
+// constructor is declared by no line.
 const FUNCTIONS = [
   {
     name: "Contador::sumar",
@@ -57,12 +58,14 @@ const FUNCTIONS = [
     statics: ["llamadas"],
   },
   { name: "<anonymous>::doble", declared: "int doble(int x)", params: ["x"], scopes: [], statics: [] },
+  // A function that keeps nothing on the stack has the stack pointer, a global, as its frame base.
+  { name: "__interno::ayuda", declared: "int ayuda()", params: [], scopes: [], statics: [], frame: "global" },
   { name: "suma", declared: "int suma(const int", params: ["fila", "total"], scopes: [["i", ["celda"]]], statics: [] },
   {
     name: "main",
     declared: "int main() {",
     params: [],
-    scopes: ["moto", "largo", "color", "listo", "total", "puntero", "punto", "cuadrado"],
+    scopes: ["moto", "largo", "color", "listo", "total", "puntero", "punto", "cuadrado", "operacion"],
     statics: [],
   },
   {
@@ -83,7 +86,7 @@ test("dwarf: every function with code is found, once", () => {
 });
 
 const { bodies } = functionBodies(module);
-for (const { name, declared, params, scopes, statics } of FUNCTIONS) {
+for (const { name, declared, params, scopes, statics, frame = "local" } of FUNCTIONS) {
   test(`dwarf: ${name}, its code, its line and its scopes`, () => {
     const fn = functionNamed(name);
     assert.equal(fn.file, declared ? FILE : null);
@@ -93,7 +96,11 @@ for (const { name, declared, params, scopes, statics } of FUNCTIONS) {
       bodies.some((body) => body.start === fn.low && body.end === fn.high),
       `${name}: no body at ${fn.low}..${fn.high}`,
     );
-    assert.notEqual(fn.frameBase?.local, undefined, `${name}: its frame base is in no local`);
+    assert.equal(
+      fn.frameBase?.[frame] === undefined ? null : frame,
+      frame,
+      `${name}: its frame base is in no ${frame}`,
+    );
     const body = fn.body();
     assert.deepEqual(body.ranges, [[fn.low, fn.high]]);
     assert.deepEqual(
@@ -141,7 +148,7 @@ test("dwarf: a variable's line is the line that declares it", () => {
   const cases = [
     [variableOf(suma, "celda"), "int celda = fila[i];"],
     [variableOf(suma, "i"), "for (int i = 0;"],
-    [variableOf(main, "puntero"), "int* puntero = &total;"],
+    [variableOf(main, "puntero"), "int *puntero = &total;"],
     [functionNamed("Contador::sumar").body().statics[0], "static int llamadas = 0;"],
   ];
   for (const [v, text] of cases) assert.equal(v.line, lineOf(text), v.name);
@@ -174,10 +181,11 @@ function initialData() {
 const GLOBALS = [
   { name: "tienda::ventas", declared: "int ventas = 3;", words: [3] },
   { name: "<anonymous>::oculto", declared: "int oculto = 7;", words: [7] },
+  { name: "__interno::escondido", declared: "int escondido = 2;", words: [2] },
   { name: "Contador::cuenta", declared: "static int cuenta;", words: [0] },
   { name: "matriz", declared: "int matriz[2][3]", words: [1, 2, 3, 4, 5, 6] },
   { name: "lista", declared: "Nodo lista = {9, nullptr};", words: [9, 0] },
-  { name: "saludo", declared: "const char* saludo", words: null },
+  { name: "saludo", declared: "const char *saludo", words: null },
 ];
 
 test("dwarf: every global is found, once", () => {
@@ -261,6 +269,8 @@ const TYPES = [
   },
   { of: "saludo", expected: { kind: "pointer", name: "const char *", "target.encoding": "char", "target.size": 1 } },
   { of: "<closure>::operator(): this", names: NAMES, expected: { name: "const <closure> *" } },
+  { of: "main: operacion", expected: { kind: "pointer", name: "function *", "target.size": 4 } },
+  { of: "main: operacion", names: NAMES, expected: { name: "<function> *" } },
 ];
 
 const variableNamed = (of) => {
