@@ -5,17 +5,17 @@
 // after a change; the peak memory of the browser's processes; and how much of the compiler the
 // return visit downloads again, which a server on the same machine makes cost next to nothing.
 //
-//   node web/bench-compiler.mjs --site build/web/sitio [--runs 3] [--engines chromium,firefox,webkit]
-//                               [--open-for SECONDS]
+//   node web/tools/bench-compiler.mjs --site build/web/sitio [--runs 3] [--engines chromium,firefox,webkit]
+//                                     [--open-for SECONDS]
 //
 // With --open-for, each check waits that long after the practice tab has shown its editor, as
 // a learner who reads a moment first: the compiler that the browser keeps is loaded and warmed
 // meanwhile. Without it, each check is clicked as soon as the editor shows. The return visit
 // comes 5 s after the first visit's last check, once the browser has kept what it keeps.
 //
-// Each engine is driven through the page tests' own modules (tests/browser-page.mjs), one new
+// Each engine is driven through the page tests' own modules (tests/support/browser-page.mjs), one new
 // browser with an empty profile per run; Chromium with a profile on disk
-// (tests/chromium-profile-page.mjs), as a learner's browser has, since it keeps no compiled
+// (tests/support/chromium-profile-page.mjs), as a learner's browser has, since it keeps no compiled
 // code for a context held in memory. Firefox's profile is on disk. MiniBrowser, driven by
 // WebKitWebDriver, takes no profile: its session fetches every file again on the return visit,
 // which is then the first visit of a browser already started. WebKit needs an X display: run

@@ -1,10 +1,11 @@
 // Prints the figures of the built site: the size of each program's .wasm, raw and compressed
 // with gzip, the whole site compressed, and, in each browser engine, the time from opening a
-// program's page (the start of its navigation) to its first prompt drawn, and how much the page's layout shifted meanwhile (the
-// median of several openings, each with an empty cache). WebKit needs an X display: run the
-// benchmark under `xvfb-run -a`, or it is left out and said so.
+// program's page (the start of its navigation) to its first prompt drawn, and how much the
+// page's layout shifted meanwhile (the median of several openings, each with an empty cache).
+// WebKit needs an X display: run the benchmark under `xvfb-run -a`, or it is left out and said
+// so.
 //
-//   node bench.mjs --site DIR [--runs N] [--engines chromium,firefox,webkit]
+//   node web/tools/bench-site.mjs --site DIR [--runs N] [--engines chromium,firefox,webkit]
 //
 // A benchmark, not a test: it prints figures and checks nothing.
 import { readdirSync, readFileSync, statSync } from "node:fs";
@@ -124,10 +125,10 @@ async function chromiumOpener(origin) {
   return { open, close: () => browser.close() };
 }
 
-// Firefox and WebKit, through the page tests' drivers (tests/browser-page.mjs): a new browser
-// with an empty profile for each opening, which first opens an address of the site that is no
-// page, so that the browser's start-up is not counted and nothing of the site is cached. The
-// drivers ask the page every 100 ms whether its first prompt is drawn.
+// Firefox and WebKit, through the page tests' drivers (tests/support/browser-page.mjs): a new
+// browser with an empty profile for each opening, which first opens an address of the site that
+// is no page, so that the browser's start-up is not counted and nothing of the site is cached.
+// The drivers ask the page every 100 ms whether its first prompt is drawn.
 function engineOpener(engine, origin) {
   const open = async () => {
     const page = await launchPage(engine, origin);

@@ -1,7 +1,7 @@
 // Runs a program compiled in the page on an input known in advance, without waiting for typing:
 // no Asyncify and no suspension. An exercise's check runs each case so, to its end, and a
 // browser without JavaScript Promise Integration runs the terminal's program so too, again
-// from the start each time more is typed (see run-compiled.js), stopped where it asks for more
+// from the start each time more is typed (see interactive/run-compiled.js), stopped where it asks for more
 // than was typed. The page runs it in a Worker (run-case-worker.js, through worker-runner.js),
 // which it ends when a case takes too long; the step-by-step view's Worker and Node's tests run
 // it as it is.

@@ -17,17 +17,6 @@ export class ProgramExit extends Error {
   }
 }
 
-/** A program that the page stopped itself, with what the learner reads of it. */
-export class ProgramStopped extends Error {}
-
-/** A program stopped by a WebAssembly trap (a crash); `trap` is the engine's message. */
-export class ProgramTrap extends Error {
-  constructor(trap) {
-    super(trap);
-    this.trap = trap;
-  }
-}
-
 /**
  * The WASI imports of a program compiled in the page: its console is `read(buffers)`, which
  * fills the buffers from standard input and returns how many bytes it put there, and

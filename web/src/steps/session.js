@@ -9,9 +9,8 @@
 // every step to the read that wants more, and runs again once more is typed; the terminal
 // shows its output as far as the steps seen, so both ways look the same.
 
-import { canSuspend, nextTyped, runInteractive, TypedSoFar } from "../runtime/interactive.js";
-import { ProgramStopped, ProgramTrap } from "../runtime/wasi.js";
-import { Cancelled } from "../terminal/line-discipline.js";
+import { canSuspend, nextTyped, runInteractive, TypedSoFar } from "../runtime/interactive/suspend-or-replay.js";
+import { Cancelled, ProgramStopped, ProgramTrap } from "../runtime/run-errors.js";
 import { StepChannel } from "./channel.js";
 import { OutputLog } from "./output-log.js";
 import { stepSentence } from "./step.js";

@@ -2,7 +2,7 @@
 // debugging information is made ready here (record/prepare.js), runs with the step hook answered
 // by a StepRecorder, and any recorded step is decoded here when the page asks for it.
 //
-// Two ways, as the terminal's runs (runtime/interactive.js):
+// Two ways, as the terminal's runs (runtime/interactive/suspend-or-replay.js):
 // - suspended, where the browser has JavaScript Promise Integration: the program runs once; the
 //   hook suspends it after each step it records until the page says "next" (or "continue": no
 //   more stops until the program reads or ends), and a read suspends it until the page sends

@@ -4,19 +4,13 @@
 // the program is busy wait in the input queue, as type-ahead does on a console. A tab comes
 // only from a paste (the Tab key moves the focus out of the terminal): it reaches the program
 // as a tab and shows as the blanks up to the next tab stop.
+import { Cancelled } from "../runtime/run-errors.js";
 
 const ENTER = "\r";
 const BACKSPACE = ["\x7f", "\b"];
 const CTRL_D = "\x04";
 const TAB = "\t";
 const TAB_STOP = 8;
-
-// A run stopped by a new one: its pending read ends with this error.
-export class Cancelled extends Error {
-  constructor() {
-    super("a new run took the terminal");
-  }
-}
 
 // What the program has not read yet, in bytes, and whether the input has ended.
 export class InputQueue {

@@ -6,17 +6,13 @@
 // run the program, and a screen reader or a keyboard starts at the top of the page, at the
 // title, not inside a terminal. A click or a tap on the terminal, Tab, or "Ejecutar de nuevo"
 // puts the keyboard in it; Tab, Shift+Tab and Esc take it out again.
+//
+// The terminal runs what it is handed, as xterm.js is handed its addons: the page that opens it
+// gives it the program to run first and the words for a crash, so that it knows no runner.
 
-import { runPrebuilt } from "../runtime/run-prebuilt.js";
-import { ProgramStopped, ProgramTrap } from "../runtime/wasi.js";
+import { Cancelled, ProgramStopped, ProgramTrap } from "../runtime/run-errors.js";
 import { SITE, siteUrl } from "../site-paths.js";
-import { Cancelled, InputQueue, lineDiscipline } from "./line-discipline.js";
-
-// A crash is said as the exercises' checks say it, by the checker, fetched only then.
-const crashWords = (trap) =>
-  import("../check/learner-report.js")
-    .then(({ endingWords }) => endingWords({ trap }))
-    .catch(() => `El programa se detuvo: ${trap}.`);
+import { InputQueue, lineDiscipline } from "./line-discipline.js";
 
 // Below this the terminal keeps its columns and scrolls sideways inside its box.
 const MIN_COLUMNS = 40;
@@ -53,18 +49,16 @@ function keyboardRules(terminal, out) {
 }
 
 /**
- * Opens the terminal in `box` (the page's .console) and runs the prebuilt program `name` in
- * it. Resolves to the terminal's interface, which the practice tab is handed:
+ * Opens the terminal in `box` (the page's .console) and runs `first` in it. A program is a
+ * function of the console { input, write(fd, text), waiting(bool, text?), stopped } that
+ * resolves to its exit status, or rejects with one of the errors of runtime/run-errors.js;
+ * waiting(false, text) gives the state's text until the program asks again. `crashWords(trap)`
+ * resolves to what the state says of a crash. Resolves to the terminal's interface, which the
+ * practice tab is handed:
  *   run(program): starts `program`, in place of the run before, and from then on "Ejecutar de
- *     nuevo" starts it; the terminal takes the focus. A program is a function of the console
- *     { input, write(fd, text), waiting(bool, text?), stopped } that resolves to its exit status;
- *     waiting(false, text) gives the state's text until the program asks again.
+ *     nuevo" starts it; the terminal takes the focus.
  */
-export async function openTerminal(box, name) {
-  // The program downloads (asked for by the page's head) and compiles while the terminal's
-  // script loads: the first prompt waits for whichever is slower, not for both in turn.
-  const module = WebAssembly.compileStreaming(fetch(siteUrl(`${SITE.programs}/${name}.wasm`)));
-  module.catch(() => {}); // a failed fetch (the page left before it came) is the first run's to say
+export async function openTerminal(box, { first, crashWords }) {
   const [{ Terminal }, { FitAddon }] = await Promise.all([
     import(siteUrl(`${SITE.vendor}/xterm.mjs`).href),
     import(siteUrl(`${SITE.vendor}/addon-fit.mjs`).href),
@@ -93,7 +87,7 @@ export async function openTerminal(box, name) {
   resize();
   new ResizeObserver(() => requestAnimationFrame(resize)).observe(screen);
 
-  let program = (console_) => module.then((prebuilt) => runPrebuilt(prebuilt, console_));
+  let program = first;
 
   // One run at a time: a new one cancels the one before, whose state and output no longer count.
   let current = null;

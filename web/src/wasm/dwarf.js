@@ -1,11 +1,13 @@
-// A small reader of the DWARF 4 debugging information that `clang -g -gdwarf-4` puts in a
-// WebAssembly module's custom sections (.debug_info, .debug_abbrev, .debug_str, .debug_line,
-// .debug_ranges): the line table, and for the learner's own files the functions with their frame
-// bases, scopes and variables, the global and static variables, and the variables' types.
-// Code addresses are offsets in the code section's contents, as in binary.js.
+// A reader of the DWARF 4 debugging information that `clang -g -gdwarf-4` puts in a WebAssembly
+// module's custom sections (.debug_info, .debug_abbrev, .debug_str, .debug_line, .debug_ranges):
+// its entries, a tree for each compile unit, each unit's line table, the entries' address ranges,
+// and location expressions. Code addresses are offsets in the code section's contents, as in
+// binary.js. What the entries say of a program's code and of its types is read from them by
+// dwarf-program.js and dwarf-types.js.
 import { readSigned, readUnsigned, sections } from "./binary.js";
 
-const TAG = {
+/** The entries' tags that the readers of this folder look at. */
+export const TAG = {
   array: 0x01,
   class: 0x02,
   enumeration: 0x04,
@@ -32,10 +34,12 @@ const TAG = {
   rvalueReference: 0x42,
   atomic: 0x47,
 };
-const AT = {
+/** The attributes that they read. */
+export const AT = {
   location: 0x02,
   name: 0x03,
   byteSize: 0x0b,
+  bitOffset: 0x0c,
   bitSize: 0x0d,
   stmtList: 0x10,
   lowPc: 0x11,
@@ -64,6 +68,9 @@ const FORM_ADDR = 0x01;
 // What the linker writes as the address of a function it left out (an inline method that more
 // than one file compiled): such a function has no code.
 const TOMBSTONES = new Set([0xffffffff, 0xfffffffe]);
+
+/** Whether `address` is what the linker writes for code or data that it left out. */
+export const isTombstone = (address) => TOMBSTONES.has(address);
 
 const decoder = new TextDecoder();
 
@@ -343,19 +350,20 @@ function readRanges(bytes, offset, base) {
 }
 
 /**
- * A location expression: { fbreg }, { addr }, { removed } (an address the linker left out),
- * { local }, { global }, { operand }, { unknown }, or null. A WebAssembly local or global is
- * where the variable's address is ({ local, offset }: an object passed by value, whose address
- * the caller passes), or, with `value`, the variable's value itself (DW_OP_stack_value).
+ * A location expression, from an attribute's bytes: { fbreg }, { addr }, { removed } (an address
+ * the linker left out), { local }, { global }, { operand }, { unknown }, or null. A WebAssembly
+ * local or global is where the variable's address is ({ local, offset }: an object passed by
+ * value, whose address the caller passes), or, with `value`, the variable's value itself
+ * (DW_OP_stack_value).
  */
-function readLocation(bytes) {
+export function readLocation(bytes) {
   if (!(bytes instanceof Uint8Array) || !bytes.length) return null;
   const r = new Reader(bytes);
   const op = r.u8();
   if (op === 0x91) return { fbreg: r.sleb() };
   if (op === 0x03) {
     const addr = r.u32();
-    return TOMBSTONES.has(addr) ? { removed: true } : { addr };
+    return isTombstone(addr) ? { removed: true } : { addr };
   }
   if (op === 0xed) {
     // DW_OP_WASM_location: a kind (local, global, operand stack, global as a fixed u32) and an index.
@@ -376,264 +384,39 @@ function readLocation(bytes) {
   return { unknown: op };
 }
 
-// A class without a name is a lambda's closure when it has an operator().
-function recordLabel(entry) {
-  if (entry.at[AT.name] !== undefined) return entry.at[AT.name];
-  const call = entry.children.some((c) => c.tag === TAG.subprogram && c.at[AT.name] === "operator()");
-  return call ? "lambda" : "(anónimo)";
-}
-
-const RECORDS = new Set([TAG.class, TAG.structure, TAG.union]);
-
-// A class template's name as code writes it, without the library's inner namespace and the
-// arguments left to their defaults: "vector<int, std::__2::allocator<int> >" as "vector<int>".
-function plainName(name) {
-  const open = name.indexOf("<");
-  if (open < 0 || !name.endsWith(">")) return name.replace(/std::__\d+::/g, "std::");
-  const args = [];
-  let depth = 0;
-  let start = open + 1;
-  for (let i = start; i < name.length - 1; i++) {
-    if (name[i] === "<") depth++;
-    else if (name[i] === ">") depth--;
-    else if (name[i] === "," && !depth) {
-      args.push(name.slice(start, i).trim());
-      start = i + 1;
-    }
-  }
-  args.push(name.slice(start, -1).trim());
-  const kept = args.map(plainName).filter((a) => !/^std::(allocator|char_traits|less|equal_to|hash)</.test(a));
-  const plain = `${name.slice(0, open).replace(/std::__\d+::/g, "std::")}<${kept.join(", ")}>`;
-  return /^(std::)?basic_string<char>$/.test(plain) ? "std::string" : plain;
-}
-
 /**
- * Reads a module's DWARF. `isLearnerFile(path)` tells the program's own files (paths such as
- * "/filsum.cpp") from the library's. Returns { functions, globals, rows, types }:
- *   functions: the learner's functions that have code, [{ name, file, line, low, high,
- *     frameBase, vars, blocks, statics }], where frameBase is { local } or { global }, vars and
- *     blocks ({ ranges, vars, blocks }) the function's scopes, statics its static locals;
- *   a variable: { name, type, location, line, param, artificial }, location as readLocation
- *     gives it or { constValue }, type the offset of its type's entry (see describeType);
- *   globals: the variables of namespace scope and the classes' static members, named as code
- *     names them from outside ("tienda::ventas");
- *   rows: the line table rows of the learner's files, by address;
- *   types: every entry by offset, for describeType.
+ * The DWARF of `module` (its bytes): { entries, units }. Throws when it has none, or not of
+ * version 4.
+ *   entries: every entry by its offset in .debug_info, { offset, tag, at, children, parent }, `at`
+ *     the attributes' values by their number (see AT): a reference as { ref: offset }, a
+ *     high_pc that is a length from low_pc as { length };
+ *   units: one for each compile unit, { entry, lines, ranges }: `lines` its line table,
+ *     { files, rows }, rows { address, file, line, column, isStmt, prologueEnd, endSequence }
+ *     with the files' paths; `ranges(entry)` an entry's code addresses, [[low, high]].
  */
-export function readDwarf(module, isLearnerFile) {
+export function readDebugInfo(module) {
   const debug = debugSections(module);
   if (!debug[".debug_info"]) throw new Error("the module has no DWARF: compile with -g");
   const { units, byOffset } = readInfo(debug);
-  const follow = (entry, name) => byOffset.get(entry.at[name]?.ref);
-  // The entry that declares this one (a method defined outside its class, a static member).
-  const declarationOf = (entry) => follow(entry, AT.declaredBy) ?? follow(entry, AT.abstractOrigin) ?? entry;
-  const nameOf = (entry) =>
-    entry.at[AT.name] ?? (declarationOf(entry) !== entry ? nameOf(declarationOf(entry)) : undefined);
-  const qualified = (entry) => {
-    const parts = [nameOf(entry)];
-    for (let p = declarationOf(entry).parent; p && p.tag !== TAG.compileUnit; p = p.parent) {
-      if (p.tag === TAG.namespace) parts.unshift(p.at[AT.name] ?? "(anónimo)");
-      else if (RECORDS.has(p.tag)) parts.unshift(recordLabel(p));
-    }
-    // A lambda's body is its closure's operator(): the learner wrote no such name.
-    if (parts.length > 1 && parts[parts.length - 1] === "operator()" && parts[parts.length - 2] === "lambda") {
-      parts.splice(-2, 2, "lambda");
-    }
-    return parts.join("::");
-  };
-
-  const functions = [];
-  const globals = [];
-  const rows = [];
-  const seen = new Set();
-  for (const unit of units) {
-    const compDir = unit.at[AT.compDir] ?? "/";
-    const lines =
-      unit.at[AT.stmtList] !== undefined
-        ? readLines(debug[".debug_line"], unit.at[AT.stmtList], compDir)
-        : { files: [], rows: [] };
-    const fileOf = (entry) => lines.files[declarationOf(entry).at[AT.declFile]] ?? null;
-    const unitBase = unit.at[AT.lowPc] ?? 0;
-    const rangesOf = (entry) => {
-      const low = entry.at[AT.lowPc];
-      if (low !== undefined) {
-        const high = entry.at[AT.highPc];
-        return [[low, typeof high === "object" ? low + high.length : high]];
-      }
-      if (entry.at[AT.ranges] !== undefined) return readRanges(debug[".debug_ranges"], entry.at[AT.ranges], unitBase);
-      return [];
-    };
-    const variable = (entry) => {
-      const constant = entry.at[AT.constValue] ?? declarationOf(entry).at[AT.constValue];
-      const location = readLocation(entry.at[AT.location]);
-      return {
-        name: nameOf(entry),
-        type: entry.at[AT.type]?.ref ?? declarationOf(entry).at[AT.type]?.ref,
-        // A constant's value, where the linker left out a variable's storage, is still its value.
-        location: constant !== undefined && (!location || location.removed) ? { constValue: constant } : location,
-        line: declarationOf(entry).at[AT.declLine] ?? 0,
-        param: entry.tag === TAG.formalParameter,
-        artificial: Boolean(entry.at[AT.artificial]),
+  return {
+    entries: byOffset,
+    units: units.map((unit) => {
+      const compDir = unit.at[AT.compDir] ?? "/";
+      const lines =
+        unit.at[AT.stmtList] !== undefined
+          ? readLines(debug[".debug_line"], unit.at[AT.stmtList], compDir)
+          : { files: [], rows: [] };
+      const unitBase = unit.at[AT.lowPc] ?? 0;
+      const ranges = (entry) => {
+        const low = entry.at[AT.lowPc];
+        if (low !== undefined) {
+          const high = entry.at[AT.highPc];
+          return [[low, typeof high === "object" ? low + high.length : high]];
+        }
+        if (entry.at[AT.ranges] !== undefined) return readRanges(debug[".debug_ranges"], entry.at[AT.ranges], unitBase);
+        return [];
       };
-    };
-    const scope = (entry, statics) => {
-      const found = { ranges: rangesOf(entry), vars: [], blocks: [] };
-      for (const child of entry.children) {
-        if (child.tag === TAG.variable || child.tag === TAG.formalParameter) {
-          const v = variable(child);
-          if (v.location?.addr !== undefined || v.location?.removed) statics.push(v);
-          else found.vars.push(v);
-        } else if (child.tag === TAG.lexicalBlock) {
-          found.blocks.push(scope(child, statics));
-        }
-      }
-      return found;
-    };
-    const visit = (entry, library) => {
-      for (const child of entry.children) {
-        if (child.tag === TAG.namespace) {
-          visit(child, library || /^(std|__)/.test(child.at[AT.name] ?? ""));
-        } else if (library) {
-        } else if (child.tag === TAG.subprogram && child.at[AT.lowPc] !== undefined) {
-          const file = fileOf(child);
-          const [[low, high]] = rangesOf(child);
-          if (!file || !isLearnerFile(file) || TOMBSTONES.has(low) || seen.has(low)) continue;
-          seen.add(low);
-          const statics = [];
-          const body = scope(child, statics);
-          const frameBase = readLocation(child.at[AT.frameBase]);
-          const line = declarationOf(child).at[AT.declLine] ?? 0;
-          functions.push({ name: qualified(child), file, line, low, high, frameBase, ...body, statics });
-        } else if (child.tag === TAG.variable && nameOf(child)) {
-          const file = fileOf(child);
-          // A static member's declaration inside its class has no storage: its definition does.
-          if (file && isLearnerFile(file) && !child.at[AT.declaration]) {
-            globals.push({ ...variable(child), name: qualified(child) });
-          }
-        }
-      }
-    };
-    visit(unit, false);
-    for (const row of lines.rows) if (row.file && isLearnerFile(row.file)) rows.push(row);
-  }
-  rows.sort((a, b) => a.address - b.address);
-  return { functions, globals, rows, types: byOffset };
-}
-
-const ENCODINGS = {
-  1: "address",
-  2: "bool",
-  4: "float",
-  5: "signed",
-  6: "char",
-  7: "unsigned",
-  8: "uchar",
-  16: "utf",
-};
-
-/**
- * What the type at `offset` is, for reading and showing values; descriptions are kept in
- * `cache`, so that a type that refers to itself (a list's node) is one object:
- *   { kind: "base", name, size, encoding }     encoding: signed, unsigned, char, uchar, bool, float, utf
- *   { kind: "enum", name, size, values }       values: Map from number to name
- *   { kind: "pointer" | "reference", name, size, target }
- *   { kind: "array", name, size, element, count }
- *   { kind: "record", name, recordName, size, bases: [{ type, offset }], fields: [{ name, type,
- *     offset, bitSize?, bitOffset?, hidden? }], incomplete }
- *   { kind: "other", name, size }              void, a function, anything else
- */
-export function describeType(types, offset, cache = new Map()) {
-  if (offset === undefined) return { kind: "other", name: "void", size: 0 };
-  if (cache.has(offset)) return cache.get(offset);
-  const entry = types.get(offset);
-  const d = { kind: "other", name: "?", size: entry.at[AT.byteSize] ?? 0 };
-  cache.set(offset, d);
-  const inner = () => describeType(types, entry.at[AT.type]?.ref, cache);
-  switch (entry.tag) {
-    case TAG.base:
-      Object.assign(d, { kind: "base", name: entry.at[AT.name], encoding: ENCODINGS[entry.at[AT.encoding]] ?? "?" });
-      break;
-    case TAG.typedef:
-    case TAG.const:
-    case TAG.volatile:
-    case TAG.restrict:
-    case TAG.atomic: {
-      const t = inner();
-      const prefix = entry.tag === TAG.const ? "const " : entry.tag === TAG.volatile ? "volatile " : "";
-      Object.assign(d, t, { name: entry.tag === TAG.typedef ? entry.at[AT.name] : prefix + t.name });
-      break;
-    }
-    case TAG.pointer:
-    case TAG.reference:
-    case TAG.rvalueReference: {
-      const target = inner();
-      const mark = entry.tag === TAG.pointer ? "*" : entry.tag === TAG.reference ? "&" : "&&";
-      // A pointer to int[10] is written int (*)[10].
-      const name = target.kind === "array" ? target.name.replace("[", `(${mark})[`) : `${target.name} ${mark}`;
-      Object.assign(d, { kind: entry.tag === TAG.pointer ? "pointer" : "reference", name, size: d.size || 4, target });
-      break;
-    }
-    case TAG.array: {
-      const element = inner();
-      const counts = entry.children
-        .filter((c) => c.tag === TAG.subrange)
-        .map((c) => c.at[AT.count] ?? (c.at[AT.upperBound] !== undefined ? c.at[AT.upperBound] + 1 : 0));
-      // int[10][10] is one entry with two subranges: here an array of arrays.
-      let t = element;
-      for (let i = counts.length - 1; i >= 0; i--) {
-        const base = t.kind === "array" ? t.name.replace(/\[.*$/, "") : t.name;
-        const name = `${base}${counts
-          .slice(i)
-          .map((n) => `[${n}]`)
-          .join("")}`;
-        t = { kind: "array", name, size: counts[i] * t.size, element: t, count: counts[i] };
-      }
-      Object.assign(d, t);
-      break;
-    }
-    case TAG.enumeration: {
-      const values = new Map();
-      for (const c of entry.children) {
-        if (c.tag === TAG.enumerator) values.set(Number(c.at[AT.constValue]), c.at[AT.name]);
-      }
-      Object.assign(d, { kind: "enum", name: entry.at[AT.name] ?? "enum", values, size: d.size || 4 });
-      break;
-    }
-    case TAG.class:
-    case TAG.structure:
-    case TAG.union: {
-      const label = recordLabel(entry);
-      Object.assign(d, { kind: "record", name: plainName(label), bases: [], fields: [] });
-      d.recordName = label; // as the library names it, kept through typedefs
-      d.incomplete = Boolean(entry.at[AT.declaration]);
-      for (const c of entry.children) {
-        if (c.tag === TAG.inheritance) {
-          const type = describeType(types, c.at[AT.type]?.ref, cache);
-          d.bases.push({ type, offset: c.at[AT.dataMemberLocation] ?? 0 });
-        } else if (c.tag === TAG.member && !c.at[AT.declaration] && !c.at[AT.external]) {
-          const location = c.at[AT.dataMemberLocation];
-          const field = {
-            name: c.at[AT.name] ?? "",
-            type: describeType(types, c.at[AT.type]?.ref, cache),
-            offset: typeof location === "number" ? location : 0,
-          };
-          // A bit-field: its bits, counted from the start of the record.
-          if (c.at[AT.bitSize] !== undefined) {
-            const bitOffset = c.at[AT.dataBitOffset] ?? 0;
-            Object.assign(field, { bitSize: c.at[AT.bitSize], bitOffset, offset: Math.floor(bitOffset / 8) });
-          }
-          // The pointer to the virtual table is the compiler's, not the learner's.
-          if (c.at[AT.artificial] || field.name.startsWith("_vptr")) field.hidden = true;
-          d.fields.push(field);
-        }
-      }
-      break;
-    }
-    case TAG.subroutineType:
-      Object.assign(d, { name: "función", size: 4 });
-      break;
-    default:
-      d.name = entry.at[AT.name] ?? "?";
-  }
-  return d;
+      return { entry: unit, lines, ranges };
+    }),
+  };
 }

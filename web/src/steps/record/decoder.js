@@ -1,8 +1,12 @@
 // Decodes the steps that a StepRecorder (recorder.js) recorded into what the view shows (see
 // ../step.js): the line, the call stack with each frame's variables, the globals, and what
-// changed since the step before; values as values.js reads them from the recorded bytes.
+// changed since the step before; values as ../values/value-reader.js reads them from the recorded
+// bytes.
+import { differences, writtenMask } from "../values/changes.js";
+import { UNREADABLE } from "../values/format.js";
+import { MemoryImage } from "../values/memory.js";
+import { ValueReader } from "../values/value-reader.js";
 import { STEP_FRAME, STEP_HEADER } from "./layout.js";
-import { differences, MemoryImage, UNREADABLE, ValueReader, writtenMask } from "./values.js";
 
 // What a global or a static local shows when the program never uses it and the linker left it
 // out, with no constant value in the debugging information to show instead.
@@ -25,7 +29,7 @@ export class StepDecoder {
    * first, each { function, file, line, entered, locals, statics }, entered when the frame was
    * not on the stack at the step before; locals, the parameters and locals in scope, [{ name,
    * type, value, written }]; statics, the function's static locals, and globals: [{ name, type,
-   * value }] (they start as zeros, which are values); value as values.js describes it,
+   * value }] (they start as zeros, which are values); value as value-reader.js describes it,
    * written as writtenMask gives it; changes: the places whose value differs from the step
    * before ("main: matriz[1][2]", "calcular1.radio"), and the variables that came into scope,
    * in the frames that were there before.

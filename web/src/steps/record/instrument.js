@@ -22,7 +22,7 @@ export const HOOK_NAME = "hook";
 export const ADDRESS_NAME = "address";
 
 /**
- * The variables of a function of readDwarf whose address a WebAssembly local holds (an object
+ * The variables of a function of learnerCode (prepare.js) whose address a WebAssembly local holds (an object
  * passed by value, which the caller passes by its address), in the order of their slots: the
  * instrumented program passes each one's address to the hook's address import before each step.
  */
@@ -55,7 +55,7 @@ export function exitedFunction(site) {
 }
 
 /**
- * Instruments `module` with its DWARF as readDwarf gives it. Returns { wasm, sites, exits },
+ * Instruments `module` with its learner's code as learnerCode (prepare.js) gives it. Returns { wasm, sites, exits },
  * where sites maps a statement's site (its code address) to { fn, line, file, column }, fn
  * being an index in dwarf.functions, and exits holds the functions whose returns were all
  * found and instrumented (of any other, the hook learns of a return only from the steps that

@@ -3,8 +3,8 @@
 // variables in scope at each site, and the globals and static locals in stretches of nearby
 // addresses; and how a recorded step is laid out. The recorder (recorder.js) keeps bytes where
 // this says, and the decoder (decoder.js) reads them back.
-import { describeType } from "../../wasm/dwarf.js";
 import { addressedVariables } from "./instrument.js";
+import { learnerType } from "./names.js";
 
 // At most this many bytes of a frame's variables, or of a stretch of globals, are kept.
 const MAX_STRETCH = 1 << 16;
@@ -25,9 +25,9 @@ export class ProgramLayout {
     this.globalStretches = this.stretchesOfGlobals();
   }
 
-  /** The type at `offset` in the DWARF, described (dwarf.js). */
+  /** The type at `offset` in the DWARF, described and named for the learner (names.js). */
   type(offset) {
-    return describeType(this.program.types, offset, this.typeCache);
+    return learnerType(this.program.types, offset, this.typeCache);
   }
 
   layout(fn, index) {

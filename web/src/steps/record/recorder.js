@@ -18,10 +18,11 @@
 // the very value that was already there, on a line that is no declaration, is not seen: typing 0
 // into a cell that held a leftover 0. Globals and statics start as zeros, which are values.
 import { RunStopped } from "../../runtime/ending.js";
+import { followParts, followPlan } from "../values/kept-parts.js";
+import { LiveMemory } from "../values/memory.js";
 import { exitedFunction } from "./instrument.js";
 import { ProgramLayout } from "./layout.js";
 import { CHUNK, ChunkStore } from "./store.js";
-import { followParts, followPlan, LiveMemory } from "./values.js";
 
 /** How many steps a run records before it is stopped. */
 export const STEP_LIMIT = 5000;

@@ -32,7 +32,7 @@ const root = values.root ?? join(here, "..", "..", "..", "..");
 const compilerDir = values.compiler ?? join(root, "build", "web", "sitio", SITE.compiler);
 const hookPath = join(compilerDir, STEP_HOOK_OBJECT);
 if (!existsSync(hookPath)) {
-  throw new Error(`${hookPath} is missing: run node web/cut-compiler.mjs --out ${compilerDir}`);
+  throw new Error(`${hookPath} is missing: run node web/tools/cut-compiler.mjs --out ${compilerDir}`);
 }
 const { runClang } = await import(pathToFileURL(join(compilerDir, "bundle.js")));
 const flags = options(JSON.parse(readFileSync(join(compilerDir, WARNINGS_FILE), "utf8")).clang);

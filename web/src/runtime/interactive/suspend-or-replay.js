@@ -8,7 +8,7 @@
 // That is sound because the page's system calls give a program no clock and no randomness and
 // its memory starts zeroed: a run repeats exactly. It costs a run from the start per answer,
 // which for these programs is a few milliseconds.
-import { concat } from "../wasm/bytes.js";
+import { concat } from "../../wasm/bytes.js";
 
 export const canSuspend = typeof WebAssembly.Suspending === "function" && typeof WebAssembly.promising === "function";
 

@@ -4,8 +4,9 @@
 // the read must wait without freezing the page: the module is built with binaryen's Asyncify,
 // so fd_read can unwind the program's stack, let the page wait for the person's typing, and
 // rewind it where it stopped. No thread and no SharedArrayBuffer is needed.
-import { endOf } from "./ending.js";
-import { fillBuffers, ProgramTrap, wasiImports } from "./wasi.js";
+import { endOf } from "../ending.js";
+import { ProgramTrap } from "../run-errors.js";
+import { fillBuffers, wasiImports } from "../wasi.js";
 
 const NORMAL = 0;
 const UNWINDING = 1;

@@ -1,10 +1,9 @@
 // Runs a program compiled in the page in the terminal, with the same console as a prebuilt one,
-// in one of the two ways of interactive.js: suspended in a Worker (run-compiled-worker.js), or
-// run again from the start (worker-runner.js) with the terminal showing only what is new.
-import { Cancelled } from "../terminal/line-discipline.js";
-import { nextTyped, runInteractive, TypedSoFar } from "./interactive.js";
-import { ProgramTrap } from "./wasi.js";
-import { WorkerRunner } from "./worker-runner.js";
+// in one of the two ways of suspend-or-replay.js: suspended in a Worker (run-compiled-worker.js),
+// or run again from the start (../worker-runner.js) with the terminal showing only what is new.
+import { Cancelled, ProgramTrap } from "../run-errors.js";
+import { WorkerRunner } from "../worker-runner.js";
+import { nextTyped, runInteractive, TypedSoFar } from "./suspend-or-replay.js";
 
 /**
  * Runs `module` with the terminal's console: `input` (an InputQueue), `write(fd, text)`,

@@ -1,8 +1,8 @@
 // A program compiled in the page, run in the terminal where the browser has JavaScript Promise
 // Integration: in a Worker, so that an endless loop never freezes the page and "Ejecutar de
 // nuevo" can end it at once. Each read suspends the program until the page sends what was typed.
-import { endOf } from "./ending.js";
-import { fillBuffers, reader, wasiImports } from "./wasi.js";
+import { endOf } from "../ending.js";
+import { fillBuffers, reader, wasiImports } from "../wasi.js";
 
 let pending = null; // the read that waits for the page's answer
 

@@ -1,0 +1,51 @@
+// An exercise's check in the practice tab: the program as the editors hold it, compiled by the
+// compile session (compile-session.js), run on each of the exercise's cases in a Worker that
+// ends a case that takes too long, and the exercise's structure test built with the learner's
+// files, as the command line's check does (check/check-exercise.js).
+
+import { check, checkStructure } from "../check/check-exercise.js";
+import { caseLimits, checkerModule, failedBuildReport, reporter } from "../check/learner-report.js";
+import { WorkerRunner } from "../runtime/worker-runner.js";
+import { SITE, siteUrl } from "../site-paths.js";
+import { moduleOf } from "../wasm/load-module.js";
+
+const json = (url) => fetch(url).then((response) => response.json());
+
+export class ExerciseCheck {
+  /** Checks the exercises of `program` on what `session` compiles of `editors`. */
+  constructor(program, session, editors) {
+    this.program = program;
+    this.session = session;
+    this.editors = editors;
+    this.exercises = null; // the program's exercises, fetched once
+    this.runner = null; // the cases' Worker, with the checker's limits
+  }
+
+  /**
+   * Checks the exercise `name`: resolves to null when the program does not build, or else to
+   * check's result, { passed, results }.
+   */
+  async run(name) {
+    const { module } = await this.session.compile();
+    if (!module) return null;
+    this.exercises ??= json(siteUrl(`${SITE.exercises}/${this.program}.json`));
+    const [table, checker] = await Promise.all([this.exercises, checkerModule()]);
+    if (!this.runner) {
+      const { seconds, bytes } = await caseLimits(checker);
+      this.runner = new WorkerRunner({ seconds, limit: bytes });
+    }
+    const exercise = table.exercises.find((each) => each.name === name);
+    const run = (stdin) => this.runner.run(module, stdin);
+    return check(exercise, table.reads, run, reporter(checker), () => this.structure(exercise));
+  }
+
+  // An exercise's structure test, built with the learner's files, as the command line's is.
+  structure(exercise) {
+    return checkStructure(exercise, this.editors.texts(), {
+      source: (file) => fetch(siteUrl(`${SITE.exercises}/estructura/${file}`)).then((response) => response.text()),
+      build: (files, only) => this.session.compiler.compile(files, { only }),
+      run: async (wasm) => this.runner.run(await moduleOf(wasm), ""),
+      failedBuild: async (title, output) => failedBuildReport(await checkerModule(), title, output),
+    });
+  }
+}

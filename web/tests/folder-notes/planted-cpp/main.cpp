@@ -1,0 +1,5 @@
+#include <iostream>
+
+#include "report/report.h"
+
+int main() { std::cout << report() << '\n'; }
