@@ -9,7 +9,7 @@
     docs_test.py exercises FILE
     docs_test.py spelling --words WORDS [--quotes] FILE...
     docs_test.py links ROOT
-    docs_test.py page-links PACKAGE FILE...
+    docs_test.py page-links README FILE...
 
 dialogues: every dialogue block of FILE (see markdown_doc) names a program or an exercise of
     the project; the blocks whose name is given are followed with that command (see
@@ -33,9 +33,9 @@ spelling: the prose of each FILE (with --quotes, only its block quotes; of an HT
     WORDS.
 links: every relative link of every Markdown file under ROOT leads to a file or folder that
     exists, and a link to a heading (#...) to a heading of its file.
-page-links: the published site's address is one setting, "homepage" in PACKAGE (the web
-    page's package.json): every link of each FILE to that site starts with it and names a page
-    the site has, and a program's guide links to its program's page.
+page-links: no FILE sends a learner to an address of the page that may not be there: each link
+    to the page leads to the heading of README (the project's README) that says how to open it,
+    which the site's build makes the program's own page, and each FILE has one.
 
 Needs Debian's python3-markdown-it and hunspell with hunspell-es.
 """
@@ -346,28 +346,32 @@ def check_links(root):
     return failures
 
 
-SITE_PAGES = ["", "index.html", *(f"{program}.html" for program in CASES)]
+# The heading of the project's README that says how to open the page: the guides' links to the
+# page lead there (web/tools/site/guide-html.mjs makes them the program's page on the site).
+PAGE_SECTION = "la-página-sin-instalar-nada"
 
 
-def check_page_links(package, paths):
-    homepage = json.loads(package.read_text(encoding="utf-8"))["homepage"]
-    origin = "/".join(homepage.split("/")[:3]) + "/"
+def check_page_links(readme, paths):
     failures = 0
+    if PAGE_SECTION not in markdown_doc.headings(readme):
+        print(f"FAIL {readme}: no heading #{PAGE_SECTION} says how to open the page")
+        failures += 1
     for path in paths:
-        found = [address for _, address in markdown_doc.links(path) if address.startswith(origin)]
-        for address in found:
-            if not address.startswith(homepage) or address[len(homepage):] not in SITE_PAGES:
-                print(f"FAIL {path}: {address} is not a page of the site at {homepage}")
+        links = [address for _, address in markdown_doc.links(path)]
+        # An address on the web for a page of this project is one that nothing has published.
+        for address in links:
+            if address.startswith(("http://", "https://")) and address.endswith(".html"):
+                print(f"FAIL {path}: {address} is an address of the page; link to the README's "
+                      f"#{PAGE_SECTION} instead")
                 failures += 1
-        program = path.parent.name
-        if program in CASES and f"{homepage}{program}.html" not in found:
-            print(f"FAIL {path}: no link to {homepage}{program}.html, the program's page")
+        to_section = [address for address in links
+                      if urlsplit(address).fragment and unquote(urlsplit(address).fragment) == PAGE_SECTION
+                      and (path.parent / urlsplit(address).path).resolve() == readme.resolve()]
+        if not to_section:
+            print(f"FAIL {path}: no link to {readme.name}#{PAGE_SECTION}, which says how to open the page")
             failures += 1
-        if not found:
-            print(f"FAIL {path}: no link to the site at {homepage}")
-            failures += 1
-        elif not failures:
-            print(f"ok {path}: {len(found)} links to the site")
+        else:
+            print(f"ok {path}: {len(to_section)} links to where the README says how to open the page")
     return failures
 
 
@@ -401,7 +405,7 @@ def main():
     links = jobs.add_parser("links")
     links.add_argument("root", type=Path)
     page_links = jobs.add_parser("page-links")
-    page_links.add_argument("package", type=Path)
+    page_links.add_argument("readme", type=Path)
     page_links.add_argument("files", type=Path, nargs="+")
     args = parser.parse_args()
 
@@ -422,7 +426,7 @@ def main():
     elif args.job == "spelling":
         failures = check_spelling(args.files, args.words, args.quotes)
     elif args.job == "page-links":
-        failures = check_page_links(args.package, args.files)
+        failures = check_page_links(args.readme, args.files)
     else:
         failures = check_links(args.root.resolve())
     return 1 if failures else 0

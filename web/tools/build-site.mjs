@@ -7,7 +7,7 @@
 // already. index.html lets the visitor choose a program. The page's own modules come from src/,
 // in their folders; the terminal and the editor from node_modules (site/vendor.mjs). Nothing is
 // fetched from elsewhere.
-import { cpSync, mkdirSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { cpSync, mkdirSync, readdirSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { parseArgs } from "node:util";
@@ -22,7 +22,6 @@ const { values, positionals: programs } = parseArgs({
   allowPositionals: true,
 });
 // Where the site is published: the guides link to it, for those who read them elsewhere.
-const { homepage } = JSON.parse(readFileSync(join(web, "package.json"), "utf8"));
 
 const out = values.out;
 // What an earlier build wrote of the page's own files goes: a module that is no more must not stay.
@@ -51,6 +50,6 @@ for (const name of programs) {
     filter: (path) => !/(README\.md|CMakeLists\.txt)$/.test(path),
   });
 }
-const pages = sitePages({ root: values.root, src, site: out, programs, homepage, importMap });
+const pages = sitePages({ root: values.root, src, site: out, programs, importMap });
 for (const [file, html] of Object.entries(pages)) writeFileSync(join(out, file), html);
 console.log(`site written to ${out}`);

@@ -46,15 +46,15 @@ export function failedBuildReport(checker, title, output) {
 }
 
 /**
- * From the checker's module, the compiler's messages of a build that failed explained in
- * Spanish: given the compiler's `output` and the learner's `files` ({ name: text }), a list of
- * { rule, file, line, text, header }, where line is the line to change and header the first line
- * of the compiler's message that the explanation is about.
+ * From the checker's module, what the compiler wrote (`output`) read into its messages, each with
+ * its explanation in Spanish, the learner's `files` ({ name: text }) read as a teacher reads
+ * them: a list of { header, file, line, column, kind, text, detail, explanation }, where header
+ * is the message's first line, file and line are null for a linker's message, detail the lines
+ * that follow it, and explanation { rule, file, line, text } (line the line to change) or null.
+ * The checker is the one reader of the compiler's output, for the page as for the command line.
  */
 export function explainBuild(checker, output, files) {
   const { stdout, trap } = runCase(checker, JSON.stringify({ output, files }), { args: ARGS("--explain") });
   if (trap) throw new Error(`the checker stopped: ${trap}`);
-  return JSON.parse(stdout)
-    .messages.filter((message) => message.explanation)
-    .map((message) => ({ ...message.explanation, header: message.header }));
+  return JSON.parse(stdout).messages;
 }

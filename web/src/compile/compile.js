@@ -1,5 +1,6 @@
 // Compiles a program's sources with Clang and LLD built for WebAssembly (npm @yowasp/clang), in
-// the page's Worker or in Node's tests, and reads the compiler's messages back into a list.
+// the page's Worker or in Node's tests. What the compiler says is read by the checker, which
+// explains it (check/learner-report.js): here it is only kept.
 
 /** The language that every compile of the page's compiler is in, the site's own build included. */
 export const LANGUAGE = ["-std=c++17", "-fno-exceptions"];
@@ -28,41 +29,6 @@ const sourcesOf = (files) =>
   Object.keys(files)
     .filter((name) => name.endsWith(".cpp"))
     .sort();
-
-// A message's first line: "file:line:column: error: text", or a linker's "wasm-ld: error: text".
-const HEADER = /^(?:([^\s:][^:]*):(\d+):(\d+)|wasm-ld|clang\+\+|clang): (error|warning|note|fatal error): (.*)$/;
-
-/**
- * The compiler's output as a list of messages: { header, file, line, column, kind, text, detail },
- * where header is the message's first line as the compiler wrote it and detail holds the lines
- * that follow (the code, the caret, a fix). A note belongs to the message before it. A linker's
- * message has no file or line.
- */
-export function messages(output) {
-  const found = [];
-  for (const line of output.split("\n")) {
-    const header = HEADER.exec(line);
-    if (header && !(header[4] === "note" && found.length)) {
-      const [, file = null, row, column, kind, text] = header;
-      found.push({
-        header: line,
-        // A header's messages name it "./motocicleta.h": its file is "motocicleta.h".
-        file: file?.replace(/^\.\//, "") ?? null,
-        line: row ? Number(row) : null,
-        column: column ? Number(column) : null,
-        kind: kind === "fatal error" ? "error" : kind,
-        text,
-        detail: [],
-      });
-    } else if (found.length && !/^\d+ (errors?|warnings?)( and \d+ (errors?|warnings?))? generated\.$/.test(line)) {
-      found[found.length - 1].detail.push(line);
-    }
-  }
-  for (const message of found) {
-    while (message.detail.length && !message.detail[message.detail.length - 1].trim()) message.detail.pop();
-  }
-  return found;
-}
 
 /** The step hook's object file, in the site's compiler folder (from src/steps/record/hook.c). */
 export const STEP_HOOK_OBJECT = "step-hook.o";
@@ -145,8 +111,8 @@ export function firstInclude(text) {
 const unusable = new Set();
 
 /**
- * Compiles `files` ({ name: text }) with `runClang` and `options`. Resolves to { wasm, output,
- * messages }, with wasm null when the program does not build. `progress` is told how much of
+ * Compiles `files` ({ name: text }) with `runClang` and `options`. Resolves to { wasm, output },
+ * with wasm null when the program does not build and output all that the compiler wrote. `progress` is told how much of
  * the compiler has been fetched, the first time. The sources that start by including
  * <iostream> are compiled with the precompiled header, when the compiler has one for `options`.
  */
@@ -201,24 +167,23 @@ async function buildEach(runClang, files, options, objects, extra) {
     const object = source.replace(/\.cpp$/, ".o");
     const step = await run(runClang, ["clang++", ...options, ...extra(source), "-c", source, "-o", object], tree);
     output += step.output;
-    if (!step.tree) return { wasm: null, output, messages: messages(output) };
+    if (!step.tree) return { wasm: null, output };
     tree = step.tree;
     compiled.push(object);
   }
   // Linked as build links, so that a program without main is refused here too.
   const linked = await build(runClang, ["clang++", ...options, ...compiled, ...objects, "-o", OUTPUT], tree);
   output += linked.output;
-  return { wasm: linked.wasm, output, messages: messages(output) };
+  return { wasm: linked.wasm, output };
 }
 
 async function build(runClang, command, files, progress) {
   const { tree, output } = await run(runClang, command, files, progress);
   const wasm = tree?.[OUTPUT] ?? null;
   if (wasm && hasNoMain(wasm)) {
-    const said = `${output}${NO_MAIN_MESSAGE}\n`;
-    return { wasm: null, output: said, messages: messages(said) };
+    return { wasm: null, output: `${output}${NO_MAIN_MESSAGE}\n` };
   }
-  return { wasm, output, messages: messages(output) };
+  return { wasm, output };
 }
 
 // WASI's C library calls main weakly, so a program without main links, and stops at its first

@@ -1,5 +1,5 @@
 // The page's compiler, seen from the page: each compile is a message to the compiler's Worker
-// (compiler-worker.js), answered with the module or the compiler's messages.
+// (compiler-worker.js), answered with the module or what the compiler wrote.
 import { COMPILER_KEPT } from "../offline/files.js";
 
 // Whether the site's service worker has this page in hand, and so the compiler's Worker too.
@@ -15,7 +15,7 @@ export class Compiler {
   }
 
   /**
-   * Resolves to { wasm, output, messages }, wasm null when the program does not build; rejects
+   * Resolves to { wasm, output }, wasm null when the program does not build; rejects
    * with CompilerUnfetched when the compiler did not arrive.
    * `progress(done, loaded)` is told how many bytes of the compiler have arrived, the first time,
    * and at last that all of it has (loaded true); with

@@ -26,7 +26,7 @@ export class CompileSession {
     this.progress = panel.querySelector(".progress");
     this.messages = panel.querySelector("[data-diagnosticos]");
     this.made = null; // the page's compiler, made at its first use
-    this.compiled = null; // { key, files, wasm, module, messages } of the latest compile
+    this.compiled = null; // { key, files, wasm, module } of the latest compile
     this.explainer = null; // the checker, ready to explain the compiler's messages
   }
 
@@ -43,7 +43,7 @@ export class CompileSession {
 
   /**
    * Compiles the files as they stand, unless they were compiled as they are already; with
-   * `debug`, for the step-by-step view. Resolves to { key, files, wasm, module, messages },
+   * `debug`, for the step-by-step view. Resolves to { key, files, wasm, module },
    * wasm and module null when the program does not build (module null too for the lesson's
    * own build, which the step view compiles itself).
    */
@@ -56,7 +56,7 @@ export class CompileSession {
     // The lesson as it stands was compiled for the step-by-step view with the site.
     const lesson = debug && editors.unchanged() ? await lessonSteps(this.program) : null;
     if (lesson) {
-      this.compiled = { key, files, wasm: lesson, module: null, messages: [] };
+      this.compiled = { key, files, wasm: lesson, module: null };
       showMessages(messages, [], true, editors);
       this.say("Compilado.");
       return this.compiled;
@@ -87,10 +87,11 @@ export class CompileSession {
       });
     const compiledAt = performance.now();
     const module = result.wasm ? await moduleOf(result.wasm) : null;
-    this.compiled = { key, files, wasm: result.wasm, module, messages: result.messages };
-    const ready = module ? null : await checker;
-    const explanations = ready ? explainBuild(ready, result.output, files) : [];
-    showMessages(messages, result.messages, module !== null, editors, explanations);
+    this.compiled = { key, files, wasm: result.wasm, module };
+    // The checker reads what the compiler wrote; a build that says nothing has nothing to read.
+    const said = result.output.trim() ? await checker : null;
+    const read = said ? explainBuild(said, result.output, files) : result.output.trim() ? null : [];
+    showMessages(messages, read, module !== null, editors, result.output);
     if (!module) performance.measure("explanations", { start: compiledAt });
     this.say(module ? "Compilado." : "El programa no compila: mira los mensajes del compilador.");
     return this.compiled;

@@ -5,12 +5,22 @@
 const KINDS = { error: "error", warning: "aviso", note: "nota" };
 
 /**
- * Shows `messages` (see compile.js) in `list`; `built` says whether the program built.
- * `explanations` (see explainBuild) are matched to their messages by the message's first line.
- * `editors` takes a message's button to the line to change.
+ * Shows the compiler's `messages` in `list`, each with its explanation, as the checker read them
+ * (see explainBuild); `built` says whether the program built. Without the checker (`messages`
+ * null), what the compiler wrote, `output`, is shown as it is. `editors` takes a message's
+ * button to the line to change.
  */
-export function showMessages(list, messages, built, editors, explanations = []) {
+export function showMessages(list, messages, built, editors, output = "") {
   list.replaceChildren();
+  if (messages === null) {
+    const item = document.createElement("li");
+    const raw = document.createElement("pre");
+    raw.tabIndex = 0;
+    raw.textContent = output.trimEnd();
+    item.append(raw);
+    list.append(item);
+    return;
+  }
   if (!messages.length) {
     const item = document.createElement("li");
     item.textContent = built ? "El programa compila sin ningún mensaje." : "El programa no compila.";
@@ -18,7 +28,7 @@ export function showMessages(list, messages, built, editors, explanations = []) 
   }
   for (const message of messages) {
     const item = document.createElement("li");
-    const explanation = explanations.find((each) => each.header === message.header);
+    const { explanation } = message;
     if (explanation) item.append(explained(explanation));
     // The button goes where the learner has to change something: the explanation's line, or
     // else the compiler's.

@@ -1,8 +1,8 @@
 // The compiler's messages explained in the page: each beginner's mistake of the table
 // (tests/compiler/mistakes.json) compiled with the page's compiler in Node, and its messages
-// explained by the checker compiled to WebAssembly, as the page does it: the right rule, at the
-// line to change, with the learner's names, paired with the compiler's message it explains,
-// and quickly.
+// read and explained by the checker compiled to WebAssembly, as the page does it: the right rule,
+// at the line to change, with the learner's names, each explanation given with the message it
+// explains, every message of the compiler's output read, and quickly.
 //
 //     node web/tests/compile/explain-test.mjs --root ROOT --site SITE --compiler COMPILER --python PYTHON
 //
@@ -42,7 +42,7 @@ const durations = [];
 
 for (const mistake of mistakes) {
   test(mistake.name, async () => {
-    const { wasm, output, messages } = await compile(runClang, mistake.files, flags);
+    const { wasm, output } = await compile(runClang, mistake.files, flags);
     if (mistake.builds.includes("page")) {
       assert.ok(wasm, `the table says that the page's compiler builds it:\n${output}`);
       return;
@@ -56,18 +56,25 @@ for (const mistake of mistakes) {
     };
     const [one, two] = [timed(), timed()];
     durations.push(Math.min(one.ms, two.ms));
-    const explanations = one.result;
-    assert.deepEqual(two.result, explanations);
+    const messages = one.result;
+    assert.deepEqual(two.result, messages);
 
+    const explanations = messages.map((message) => message.explanation).filter(Boolean);
     const [first] = explanations;
     assert.ok(first, `no explanation of:\n${output}`);
     assert.equal(first.rule, mistake.rule, first.text);
     assert.equal(first.file, mistake.file, first.text);
     assert.ok(first.text.startsWith(`${mistake.file}, línea ${mistake.line}: `), first.text);
     for (const name of mistake.names) assert.ok(first.text.includes(name), `it does not say ${name}: ${first.text}`);
-    // Each explanation belongs to a message that the page shows.
-    const headers = messages.map((message) => message.header);
-    for (const explanation of explanations) assert.ok(headers.includes(explanation.header), explanation.header);
+    // Every message's first line is read, once, in the compiler's order.
+    const headers = output
+      .split("\n")
+      .filter((line) => / (error|warning|fatal error): /.test(line) && !/^\s/.test(line));
+    assert.deepEqual(
+      messages.map((message) => message.header),
+      headers,
+      "the messages read are not the compiler's",
+    );
   });
 }
 

@@ -4,10 +4,11 @@
 // lines; a source that does not start by including <iostream> never gets it; a precompiled
 // header that the compiler cannot load is left aside.
 //
-//     node web/tests/compile/precompiled-header-test.mjs --root ROOT --compiler COMPILER
+//     node web/tests/compile/precompiled-header-test.mjs --root ROOT --compiler COMPILER --site SITE
 //
 // ROOT is the repository (the programs and their solutions), COMPILER the page's compiler as the
-// build cuts it, with its precompiled header and the warnings of the build.
+// build cuts it, with its precompiled header and the warnings of the build, SITE the built site,
+// whose checker reads the compiler's messages as the page does.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { cpSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
@@ -16,27 +17,32 @@ import { join } from "node:path";
 import { test } from "node:test";
 import { pathToFileURL } from "node:url";
 import { parseArgs } from "node:util";
+import { explainBuild } from "../../src/check/learner-report.js";
 import {
   commandLine,
   compile,
   compileForSteps,
   firstInclude,
-  messages,
   OUTPUT,
   options,
   precompiledPath,
   STEP_HOOK_OBJECT,
   stepsCommandLine,
 } from "../../src/compile/compile.js";
-import { WARNINGS_FILE } from "../../src/site-paths.js";
+import { SITE, WARNINGS_FILE } from "../../src/site-paths.js";
 import { prepareSteps } from "../../src/steps/record/prepare.js";
 import { runSteps } from "../../src/steps/record/run-steps.js";
 import { programSources } from "../../tools/program-sources.mjs";
 
-const { values } = parseArgs({ options: { root: { type: "string" }, compiler: { type: "string" } } });
+const { values } = parseArgs({
+  options: { root: { type: "string" }, compiler: { type: "string" }, site: { type: "string" } },
+});
 const { runClang } = await import(pathToFileURL(join(values.compiler, "bundle.js")));
 await runClang(null, {}, { fetchProgress() {} });
 const flags = options(JSON.parse(readFileSync(join(values.compiler, WARNINGS_FILE), "utf8")).clang);
+const checker = new WebAssembly.Module(readFileSync(join(values.site, SITE.exercises, "comprobador.wasm")));
+// The compiler's messages, as the checker reads them for the page.
+const read = (output, files) => explainBuild(checker, output, files);
 
 // What a source's start says to the precompiled header: the header it includes first, or null
 // when anything else may come before that include.
@@ -219,8 +225,7 @@ for (const [name, filesOf, compiles, expected] of PROGRAMS) {
     assert.equal(Boolean(result.wasm), compiles, `compiles with it:\n${result.output}`);
     if (compiles) assert.ok(Buffer.from(result.wasm).equals(Buffer.from(reference.wasm)), "the same program");
     assert.equal(objectNames(result.output), objectNames(reference.output));
-    assert.deepEqual(result.messages, messages(objectNames(reference.output)));
-    if (!compiles) assert.ok(result.messages.length > 0, "no message says why it does not compile");
+    if (!compiles) assert.ok(read(result.output, files).length > 0, "no message says why it does not compile");
   });
 }
 
@@ -284,7 +289,7 @@ test("a compile error's message names the learner's file and line", async () => 
   const result = await compile(run, files, flags);
   assert.deepEqual(withHeader(commands), ["a.cpp"]);
   assert.deepEqual(
-    result.messages.map(({ file, line, kind }) => ({ file, line, kind })),
+    read(result.output, files).map(({ file, line, kind }) => ({ file, line, kind })),
     [{ file: "a.cpp", line: 4, kind: "error" }],
   );
 });

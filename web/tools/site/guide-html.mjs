@@ -16,22 +16,26 @@ export const codeBox = (html) => `<pre tabindex="0"><code class="hljs">${html}</
 
 export const highlighted = (code) => hljs.highlight(code, { language: "cpp" }).value;
 
+// Where the project's README says how to open the page, which a guide links to: on the site,
+// the page is the program's own.
+export const PAGE_SECTION = "../README.md#la-página-sin-instalar-nada";
+
 /**
  * The guide of program `name`, `markdown`, as HTML. `programs` are the site's programs, whose
- * guides are their pages; `homepage` is where the site is published.
+ * guides are their pages.
  *
- * The guide's links lead to the files beside it, which the site keeps under fuentes/NAME/, and
- * to another program's guide, which is that program's page. Its headings go one level down (the
+ * The guide's links lead to the files beside it, which the site keeps under fuentes/NAME/, to
+ * another program's guide, which is that program's page, and to where the README says how to
+ * open the page, which is the program's page itself. Its headings go one level down (the
  * page's only h1 is the program's name) and carry the ids that the code host gives them, which
  * the guide's own links name.
  */
-export function guideHtml(name, markdown, { programs, homepage }) {
+export function guideHtml(name, markdown, { programs }) {
   const slugger = new GithubSlugger();
   const marked = new Marked({
     walkTokens(token) {
-      // A link to the site itself, where the guide is read elsewhere, stays on this copy.
-      if (token.type === "link" && token.href.startsWith(homepage)) {
-        token.href = token.href.slice(homepage.length) || "index.html";
+      if (token.type === "link" && token.href === PAGE_SECTION) {
+        token.href = `${name}.html`;
       } else if ((token.type === "link" || token.type === "image") && !/^[a-z]+:|^#/.test(token.href)) {
         const other = /^\.\.\/([a-z]+)\/README\.md(#.*)?$/.exec(token.href);
         token.href =

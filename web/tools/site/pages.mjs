@@ -29,13 +29,13 @@ const PAGE_ENTRIES = [TERMINAL.module, TERMINAL.fit, PAGE_SCRIPT];
 
 /**
  * The pages of the site built from the repository at `root`, with the page's modules in `src`
- * and in the site being built, `site`: `programs` are the programs' names, `homepage` where the
- * site is published, `importMap` the editor's modules by package name.
+ * and in the site being built, `site`: `programs` are the programs' names, `importMap` the
+ * editor's modules by package name.
  */
-export function sitePages({ root, src, site, programs, homepage, importMap }) {
+export function sitePages({ root, src, site, programs, importMap }) {
   const template = readFileSync(join(src, "page", "index.html"), "utf8");
   const page = (fields) => template.replace(/\{\{(\w+)\}\}/g, (_, field) => fields[field]);
-  const guide = (name, markdown) => guideHtml(name, markdown, { programs, homepage });
+  const guide = (name, markdown) => guideHtml(name, markdown, { programs });
 
   // A program's exercises, as the command line's checks have them: ejercicios/NAME.json, with
   // each exercise's name, title and statement.

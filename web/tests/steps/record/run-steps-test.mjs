@@ -18,6 +18,7 @@ import { parseArgs } from "node:util";
 import { setFlagsFromString } from "node:v8";
 import { runInNewContext } from "node:vm";
 import { Worker } from "node:worker_threads";
+import { explainBuild } from "../../../src/check/learner-report.js";
 import { compile, compileForSteps, options, STEP_HOOK_OBJECT } from "../../../src/compile/compile.js";
 import { runCase } from "../../../src/runtime/run-case.js";
 import { SITE, WARNINGS_FILE } from "../../../src/site-paths.js";
@@ -27,9 +28,13 @@ import { runSteps } from "../../../src/steps/record/run-steps.js";
 import { programSources } from "../../../tools/program-sources.mjs";
 
 const here = fileURLToPath(new URL(".", import.meta.url));
-const { values } = parseArgs({ options: { root: { type: "string" }, compiler: { type: "string" } } });
+const { values } = parseArgs({
+  options: { root: { type: "string" }, compiler: { type: "string" }, site: { type: "string" } },
+});
 const root = values.root ?? join(here, "..", "..", "..", "..");
 const compilerDir = values.compiler ?? join(root, "build", "web", "sitio", SITE.compiler);
+// The checker, which reads what the compiler says, as the page has it.
+const site = values.site ?? join(root, "build", "web", "sitio");
 const hookPath = join(compilerDir, STEP_HOOK_OBJECT);
 if (!existsSync(hookPath)) {
   throw new Error(`${hookPath} is missing: run node web/tools/cut-compiler.mjs --out ${compilerDir}`);
@@ -705,10 +710,11 @@ test(title, { timeout: 300_000 }, async (t) => {
 
 test("a syntax error gives no module and the compiler's message", LIMITED, async () => {
   const files = { "roto.cpp": "int main() {\n  int x = 1\n  return x;\n}\n" };
-  const { wasm, messages } = await compileForSteps(runClang, files, flags, hook, quiet);
+  const { wasm, output } = await compileForSteps(runClang, files, flags, hook, quiet);
   assert.equal(wasm, null);
+  const checker = new WebAssembly.Module(readFileSync(join(site, SITE.exercises, "comprobador.wasm")));
   assert.deepEqual(
-    messages.map((m) => [m.file, m.line, m.kind, m.text]),
+    explainBuild(checker, output, files).map((m) => [m.file, m.line, m.kind, m.text]),
     [["roto.cpp", 2, "error", "expected ';' at end of declaration"]],
   );
 });
