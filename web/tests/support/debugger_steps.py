@@ -16,6 +16,7 @@ std::vector), an object of fields (base classes' fields first, merged), or { "po
 nothing that it names).
 """
 
+import itertools
 import json
 import os
 
@@ -23,6 +24,7 @@ import gdb
 
 FILES = set(os.environ["STEPS_FILES"].split(","))
 MAX_ITEMS = 100
+MAX_CHARACTERS = 1000
 MAX_STOPS = 5000
 
 
@@ -94,11 +96,17 @@ def readable(value, places, depth):
         name = kind.name or ""
         if name.startswith("std::"):
             printer = gdb.default_visualizer(value)
+            # Before its constructor has run, an object holds what the stack held: a length or
+            # a size that may be any number. Only so much of it is read.
             if printer is not None and "basic_string" in name:
                 text = printer.to_string()
-                return text.string() if hasattr(text, "string") else str(text)
+                if not hasattr(text, "string"):
+                    return str(text)[:MAX_CHARACTERS]
+                if text.length < 0:
+                    return text.string()
+                return text.string(length=min(text.length, MAX_CHARACTERS))
             if printer is not None and "vector" in name:
-                children = list(printer.children())[:MAX_ITEMS]
+                children = itertools.islice(printer.children(), MAX_ITEMS)
                 return [canonical(child, places, depth + 1) for _, child in children]
             return None
         fields = {}
