@@ -3,7 +3,8 @@
 // kept are those that the standard headers reach, found by compiling a file that includes all
 // of them; the libraries kept are the static ones that the linker can be asked for. Beside them
 // stands a precompiled <iostream> (see compile.js), made by the compiler just cut, from its own
-// headers, with the page's options: the warnings of the learner's build (warnings.json).
+// headers, with the page's options: the warnings of the learner's build (warnings.json) and the
+// checks; and the checks' runtime (src/faults/runtime.c), which every program is linked with.
 //
 //     node web/tools/cut-compiler.mjs --out SITE/compilador --warnings BUILD/warnings.json
 import { execFileSync } from "node:child_process";
@@ -14,8 +15,8 @@ import { fileURLToPath, pathToFileURL } from "node:url";
 import { parseArgs } from "node:util";
 
 import { runClang } from "@yowasp/clang";
-
 import {
+  CHECKS_RUNTIME,
   EVERY_HEADER,
   LANGUAGE,
   options,
@@ -25,6 +26,7 @@ import {
   precompiledPath,
   STEP_HOOK_OBJECT,
 } from "../src/compile/compile.js";
+import { RUNTIME_OPTIONS } from "../src/faults/layout.js";
 
 // Where the resources are seen by the compiler, and which libraries are not needed: shared ones
 // (nothing is linked dynamically), profiling, and other printf variants.
@@ -105,7 +107,16 @@ try {
     { name: path, data },
   ];
   const source = withFolders(PRECOMPILED_SOURCE.path, Buffer.from(PRECOMPILED_SOURCE.text));
-  writeFileSync(join(values.out, "llvm-resources.tar"), tar([...entries, ...source]));
+  // The checks' runtime, in C, compiled by the same Clang with the numbers of layout.js.
+  const runtimeSource = readFileSync(new URL("../src/faults/runtime.c", import.meta.url), "utf8");
+  const built = await runClang(["clang", ...RUNTIME_OPTIONS, "-c", "runtime.c", "-o", "checks.o"], {
+    "runtime.c": runtimeSource,
+  });
+  // Its folders but those that the precompiled header's source has already.
+  const runtime = withFolders(CHECKS_RUNTIME.path, Buffer.from(built["checks.o"])).filter(
+    (entry) => entry.data !== null || !source.some((other) => other.name === entry.name),
+  );
+  writeFileSync(join(values.out, "llvm-resources.tar"), tar([...entries, ...source, ...runtime]));
   for (const file of readdirSync(generated)) {
     if (file !== "llvm-resources.tar") cpSync(join(generated, file), join(values.out, file));
   }
@@ -114,7 +125,7 @@ try {
   await site.runClang(null, {}, { fetchProgress() {} }); // loaded first, quietly
   const made = await site.runClang(precompileCommandLine(pageOptions, "precompilado.pch"));
   const header = { name: precompiledPath(pageOptions), data: Buffer.from(made["precompilado.pch"]) };
-  writeFileSync(join(values.out, "llvm-resources.tar"), tar([...entries, ...source, header]));
+  writeFileSync(join(values.out, "llvm-resources.tar"), tar([...entries, ...source, ...runtime, header]));
   // The step-by-step view's hook, compiled by the same Clang, linked into the programs it follows.
   const hookSource = readFileSync(new URL("../src/steps/record/hook.c", import.meta.url), "utf8");
   const hook = await runClang(["clang", "-c", "-O2", "hook.c", "-o", STEP_HOOK_OBJECT], {

@@ -6,7 +6,8 @@ export const text = (value) => (Array.isArray(value) ? value.join("") : (value ?
 
 /**
  * Runs every case of `exercise` ({ name, cases, structure }) with `run(stdin)`, which resolves
- * to { stdout, stderr, status, stopped, trap } (stopped: "timeout" or "output"), and words a
+ * to { stdout, stderr, status, stopped, trap, fault, input } (stopped: "timeout" or "output";
+ * fault a fault of the program's checks, see faults/report.js), and words a
  * failure with `report` (see learner-report.js), where answers are read as `reads` says. When
  * the exercise has a structure test, `structure()` resolves to its result. Resolves to
  * { passed, results }, each result { name, ok, report } with the report as lines.
@@ -26,6 +27,9 @@ export async function check(exercise, reads, run, report, structure = null) {
       stopped: outcome.stopped,
       status: outcome.status ?? 0,
       trap: outcome.trap ?? "",
+      // A fault that the program's checks found, as the sanitizers report it, and what of the
+      // input it had read when it stopped.
+      ...(outcome.fault ? { fault: outcome.fault.text, input: outcome.input } : {}),
       width: 0,
     });
     results.push({ name: testCase.name, ok: lines.length === 0, report: lines });

@@ -58,3 +58,20 @@ export function explainBuild(checker, output, files) {
   if (trap) throw new Error(`the checker stopped: ${trap}`);
   return JSON.parse(stdout).messages;
 }
+
+/**
+ * From the checker's module, a fault of the program's checks explained in Spanish, as the
+ * command line explains a sanitizer's report: given { fault (the report's text), files, stopped,
+ * input } (see runCase), { rule, file, line, text } at the line to change, or null when the
+ * checker cannot say what it was.
+ */
+export function explainFault(checker, { fault, files, stopped = null, input = null }) {
+  const request = JSON.stringify({ fault, files, stopped, input });
+  const { stdout, trap, status } = runCase(checker, request, { args: ARGS("--explain-fault") });
+  if (trap || status !== 0) return null;
+  try {
+    return JSON.parse(stdout);
+  } catch {
+    return null;
+  }
+}

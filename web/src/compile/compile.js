@@ -1,27 +1,36 @@
 // Compiles a program's sources with Clang and LLD built for WebAssembly (npm @yowasp/clang), in
 // the page's Worker or in Node's tests. What the compiler says is read by the checker, which
 // explains it (check/learner-report.js): here it is only kept.
+import { CHECK_LINK_OPTIONS, CHECK_OPTIONS, STEP_CHECK_OPTIONS } from "../faults/layout.js";
 
 /** The language that every compile of the page's compiler is in, the site's own build included. */
 export const LANGUAGE = ["-std=c++17", "-fno-exceptions"];
 
 /**
  * The compiler's options: the language and the warnings of the learner's own build (Clang's set,
- * with warnings as errors), and no C++ exceptions, which the page's C++ library does not have.
+ * with warnings as errors), no C++ exceptions, which the page's C++ library does not have, and
+ * the checks that stop a program at a fault of memory or arithmetic (faults/layout.js).
  */
 export function options(warnings) {
-  return [...LANGUAGE, "-O0", ...warnings, "-Werror"];
+  return [...LANGUAGE, "-O0", ...warnings, "-Werror", ...CHECK_OPTIONS];
 }
 
 /** The file that a compile writes: the program, as a WebAssembly module. */
 export const OUTPUT = "program.wasm";
 
 /**
+ * The checks' runtime (faults/runtime.c), compiled with the site and kept with the compiler's own
+ * files (cut-compiler.mjs): every program is linked with it, with its memory laid out for it.
+ */
+export const CHECKS_RUNTIME = { path: "share/checks/checks.o" };
+const LINKED = [`/usr/${CHECKS_RUNTIME.path}`, ...CHECK_LINK_OPTIONS];
+
+/**
  * The compiler's command line: every .cpp file of the program, with the options, and the object
- * files `objects` linked with them.
+ * files `objects` linked with them and with the checks' runtime.
  */
 export function commandLine(files, options, objects = []) {
-  return ["clang++", ...options, ...sourcesOf(files), ...objects, "-o", OUTPUT];
+  return ["clang++", ...options, ...sourcesOf(files), ...objects, ...LINKED, "-o", OUTPUT];
 }
 
 /** The program's .cpp files, in the order in which they are compiled. */
@@ -35,10 +44,10 @@ export const STEP_HOOK_OBJECT = "step-hook.o";
 
 /**
  * The options of the step-by-step view's compile, beside the page's: DWARF 4 debugging
- * information, and every global and static local kept, even one that the program never uses, so
- * that the view shows the value it starts with.
+ * information, every global and static local kept, even one that the program never uses, so
+ * that the view shows the value it starts with, and the frames laid out as the view reads them.
  */
-export const STEP_OPTIONS = ["-g", "-gdwarf-4", "-fkeep-persistent-storage-variables"];
+export const STEP_OPTIONS = ["-g", "-gdwarf-4", "-fkeep-persistent-storage-variables", ...STEP_CHECK_OPTIONS];
 
 /** The command line for the step-by-step view: commandLine's, with the step hook's object file. */
 export function stepsCommandLine(files, options) {
@@ -172,9 +181,19 @@ async function buildEach(runClang, files, options, objects, extra) {
     compiled.push(object);
   }
   // Linked as build links, so that a program without main is refused here too.
-  const linked = await build(runClang, ["clang++", ...options, ...compiled, ...objects, "-o", OUTPUT], tree);
+  const linked = await build(
+    runClang,
+    ["clang++", ...linkOptions(options), ...compiled, ...objects, ...LINKED, "-o", OUTPUT],
+    tree,
+  );
   output += linked.output;
   return { wasm: linked.wasm, output };
+}
+
+// The options that a link alone takes: those for the compiler proper, which a link leaves unused
+// (and a warning made an error would say so), left out.
+function linkOptions(options) {
+  return options.filter((option, i) => option !== "-mllvm" && options[i - 1] !== "-mllvm");
 }
 
 async function build(runClang, command, files, progress) {

@@ -4,6 +4,7 @@
 // files are kept in the browser (compiler-files.js), so that they are fetched once. Once kept,
 // the page may ask for it to be warmed before the learner compiles ({ warm: true }).
 
+import { instrumentFaults } from "../faults/instrument.js";
 import { SITE, siteUrl, WARNINGS_FILE } from "../site-paths.js";
 import { compile, compileForSteps, compileOne, options, STEP_HOOK_OBJECT, STRUCTURE_OPTIONS } from "./compile.js";
 import { compilerFetch } from "./compiler-files.js";
@@ -118,6 +119,9 @@ addEventListener("message", async ({ data }) => {
       result = await compileForSteps(runClang, files, options(warned), stepHook);
     } else {
       result = await compile(runClang, files, options(warned));
+      // Its reads and writes go through the checks; the step view's Worker does the same with
+      // the steps' own instrumentation, on the module as compiled.
+      if (result.wasm) result = { ...result, ...instrumentFaults(result.wasm, Object.keys(files)) };
     }
     postMessage({ id, type: "compiled", ...result }, result.wasm ? [result.wasm.buffer] : []);
   } catch (error) {

@@ -15,7 +15,8 @@ export class Compiler {
   }
 
   /**
-   * Resolves to { wasm, output }, wasm null when the program does not build; rejects
+   * Resolves to { wasm, output, faults }, wasm null when the program does not build, faults the
+   * places of its checks (faults/instrument.js) for a plain compile; rejects
    * with CompilerUnfetched when the compiler did not arrive.
    * `progress(done, loaded)` is told how many bytes of the compiler have arrived, the first time,
    * and at last that all of it has (loaded true); with

@@ -3,12 +3,12 @@
 // it (compile/lesson-steps.js); what the tab's progress line says meanwhile; and the checker made
 // ready to explain the compiler's messages, which are shown under the editors (diagnostics.js).
 
-import { checkerModule, explainBuild } from "../check/learner-report.js";
+import { checkerModule, explainBuild, explainFault } from "../check/learner-report.js";
 import { Compiler } from "../compile/compiler.js";
 import { lessonSteps } from "../compile/lesson-steps.js";
 import { SITE, siteUrl } from "../site-paths.js";
 import { moduleOf } from "../wasm/load-module.js";
-import { showMessages } from "./diagnostics.js";
+import { showFault, showMessages } from "./diagnostics.js";
 
 const megabytes = (bytes) => `${(bytes / 1e6).toFixed(1)} MB`;
 
@@ -26,7 +26,7 @@ export class CompileSession {
     this.progress = panel.querySelector(".progress");
     this.messages = panel.querySelector("[data-diagnosticos]");
     this.made = null; // the page's compiler, made at its first use
-    this.compiled = null; // { key, files, wasm, module } of the latest compile
+    this.compiled = null; // { key, files, wasm, module, faults } of the latest compile
     this.explainer = null; // the checker, ready to explain the compiler's messages
   }
 
@@ -43,7 +43,8 @@ export class CompileSession {
 
   /**
    * Compiles the files as they stand, unless they were compiled as they are already; with
-   * `debug`, for the step-by-step view. Resolves to { key, files, wasm, module },
+   * `debug`, for the step-by-step view. Resolves to { key, files, wasm, module, faults }, faults
+   * the places of the checks of a plain compile (faults/instrument.js),
    * wasm and module null when the program does not build (module null too for the lesson's
    * own build, which the step view compiles itself).
    */
@@ -87,7 +88,7 @@ export class CompileSession {
       });
     const compiledAt = performance.now();
     const module = result.wasm ? await moduleOf(result.wasm) : null;
-    this.compiled = { key, files, wasm: result.wasm, module };
+    this.compiled = { key, files, wasm: result.wasm, module, faults: result.faults ?? null };
     // The checker reads what the compiler wrote; a build that says nothing has nothing to read.
     const said = result.output.trim() ? await checker : null;
     const read = said ? explainBuild(said, result.output, files) : result.output.trim() ? null : [];
@@ -95,6 +96,16 @@ export class CompileSession {
     if (!module) performance.measure("explanations", { start: compiledAt });
     this.say(module ? "Compilado." : "El programa no compila: mira los mensajes del compilador.");
     return this.compiled;
+  }
+
+  /**
+   * Shows where the compiler's messages stand a fault that stopped a run of `files`: `ended` is
+   * { fault, input, stopped } (see runCase), explained by the checker where it has come.
+   */
+  async showFault(files, { fault, input, stopped }) {
+    const checker = await this.readyExplainer();
+    const explanation = checker ? explainFault(checker, { fault: fault.text, files, input, stopped }) : null;
+    showFault(this.messages, explanation, fault.text, this.editors);
   }
 
   // The checker explains the compiler's messages: it is made ready while the compiler works, and

@@ -55,6 +55,35 @@ export function showMessages(list, messages, built, editors, output = "") {
   }
 }
 
+/**
+ * Shows in `list` a fault that stopped the program's run: its explanation (see explainFault) with
+ * a button that takes the editor to the line to change, and the checks' own report under it, as
+ * the compiler's own words are, so that the learner learns to read such reports too. Without an
+ * explanation (null), the report alone.
+ */
+export function showFault(list, explanation, report, editors) {
+  list.replaceChildren();
+  const item = document.createElement("li");
+  if (explanation) {
+    item.append(explained(explanation));
+    const reachable = explanation.file && editors.has(explanation.file);
+    const title = document.createElement(reachable ? "button" : "p");
+    title.textContent = explanation.file
+      ? `${explanation.file}, línea ${explanation.line}: error al ejecutarse`
+      : "Error al ejecutarse";
+    if (reachable) {
+      title.type = "button";
+      title.addEventListener("click", () => editors.goTo(explanation.file, explanation.line, 1));
+    }
+    item.append(title);
+  }
+  const detail = document.createElement("pre");
+  detail.tabIndex = 0;
+  detail.textContent = report;
+  item.append(detail);
+  list.append(item);
+}
+
 // An explanation's paragraph, its code (between backquotes) set as code.
 function explained({ rule, line, text }) {
   const paragraph = document.createElement("p");

@@ -26,7 +26,7 @@ export class ExerciseCheck {
    * check's result, { passed, results }.
    */
   async run(name) {
-    const { module } = await this.session.compile();
+    const { module, faults, files } = await this.session.compile();
     if (!module) return null;
     this.exercises ??= json(siteUrl(`${SITE.exercises}/${this.program}.json`));
     const [table, checker] = await Promise.all([this.exercises, checkerModule()]);
@@ -35,8 +35,11 @@ export class ExerciseCheck {
       this.runner = new WorkerRunner({ seconds, limit: bytes });
     }
     const exercise = table.exercises.find((each) => each.name === name);
-    const run = (stdin) => this.runner.run(module, stdin);
-    return check(exercise, table.reads, run, reporter(checker), () => this.structure(exercise));
+    const run = (stdin) => this.runner.run(module, stdin, { faults });
+    // A fault is explained with the learner's own files, as the command line's check reads them.
+    const report = reporter(checker);
+    const withFiles = (request) => report(request.fault ? { ...request, files } : request);
+    return check(exercise, table.reads, run, withFiles, () => this.structure(exercise));
   }
 
   // An exercise's structure test, built with the learner's files, as the command line's is.

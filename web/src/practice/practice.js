@@ -25,8 +25,11 @@ export function setUpPractice(panel, program, terminal) {
   let steps = null;
 
   async function compileAndRun() {
-    const { module } = await session.compile();
-    if (module) (await terminal).run((console_) => runCompiled(module, console_));
+    const { module, faults, files } = await session.compile();
+    if (!module) return;
+    // A run that its checks stop has its fault explained where the compiler's messages stand.
+    const fault = (ended) => session.showFault(files, ended);
+    (await terminal).run((console_) => runCompiled(module, console_, { faults, fault }));
   }
 
   // The program as it stands in the editors, compiled with debugging information, run step by
@@ -35,7 +38,9 @@ export function setUpPractice(panel, program, terminal) {
     steps?.hide();
     const { wasm, files } = await session.compile(true);
     if (!wasm) return;
-    steps ??= new StepSession(panel.closest("[data-programa]").querySelector("[data-paso]"), editors);
+    steps ??= new StepSession(panel.closest("[data-programa]").querySelector("[data-paso]"), editors, {
+      fault: (_names, ended) => session.showFault(editors.texts(), ended),
+    });
     (await terminal).run(steps.program(wasm, files));
   }
 

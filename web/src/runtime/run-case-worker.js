@@ -2,8 +2,8 @@
 // program writes is sent as it comes, so a stopped run still shows it.
 import { runCase } from "./run-case.js";
 
-addEventListener("message", ({ data: { module, stdin, limit, open } }) => {
+addEventListener("message", ({ data: { module, stdin, limit, open, faults, seconds } }) => {
   const written = (fd, bytes) => postMessage({ type: "output", fd, bytes });
-  const result = runCase(module, stdin, { limit, open, written });
+  const result = runCase(module, stdin, { limit, open, written, faults, seconds });
   postMessage({ type: "end", result: { ...result, stdout: undefined, stderr: undefined } });
 });

@@ -3,6 +3,10 @@
 // never freezes the page, and the next run gets a new Worker.
 import { concat } from "../wasm/bytes.js";
 
+// How long a program with the checks may go on past its time, stopping itself, before its
+// Worker is ended.
+const SPARE_SECONDS = 2;
+
 export class WorkerRunner {
   /** Runs are stopped after `seconds` and at `limit` bytes of output. */
   constructor({ seconds = Infinity, limit = Infinity } = {}) {
@@ -14,10 +18,12 @@ export class WorkerRunner {
 
   /**
    * One run of `module` on `stdin` (see runCase; `open` when more may be typed): resolves to
-   * { stdout, stderr, status, stopped, trap, wantsMore }, stopped "timeout" when it took too
-   * long. `output(fd, bytes)` sees what it writes as it comes.
+   * { stdout, stderr, status, stopped, trap, wantsMore, fault, input }, stopped "timeout" when it
+   * took too long. `output(fd, bytes)` sees what it writes as it comes. A program compiled with
+   * the checks, whose places are `faults`, stops itself when it runs too long, where it is; the
+   * Worker is ended a moment later in case it does not (a loop in the library's own code).
    */
-  run(module, stdin, { open = false, output = () => {} } = {}) {
+  run(module, stdin, { open = false, output = () => {}, faults = null } = {}) {
     this.worker ??= new Worker(new URL("./run-case-worker.js", import.meta.url), { type: "module" });
     const worker = this.worker;
     const written = { 1: [], 2: [] };
@@ -31,9 +37,10 @@ export class WorkerRunner {
       // An endless loop: this Worker is lost with it, the next run gets a new one.
       const timeout = () => {
         this.stop();
-        end({ status: null, stopped: "timeout", trap: null, wantsMore: false });
+        end({ status: null, stopped: "timeout", trap: null, wantsMore: false, fault: null, input: null });
       };
-      const timer = Number.isFinite(this.seconds) ? setTimeout(timeout, this.seconds * 1000) : null;
+      const limit = this.seconds + (faults ? SPARE_SECONDS : 0);
+      const timer = Number.isFinite(limit) ? setTimeout(timeout, limit * 1000) : null;
       this.stopRun = () => {
         clearTimeout(timer);
         this.stopRun = null;
@@ -46,7 +53,7 @@ export class WorkerRunner {
           end(data.result);
         }
       };
-      worker.postMessage({ module, stdin, limit: this.limit, open });
+      worker.postMessage({ module, stdin, limit: this.limit, open, faults, seconds: this.seconds });
     });
   }
 

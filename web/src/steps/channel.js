@@ -14,10 +14,11 @@ export class StepChannel {
 
   /**
    * Starts `wasm` made of `files`: `suspend` to stop after each step; otherwise run from the
-   * start on `typed`, to the read that wants more unless the input `ended`.
+   * start on `typed`, to the read that wants more unless the input `ended`. Its checks stop it
+   * once it has computed `seconds` without reading or stepping.
    */
-  start(wasm, files, { suspend, typed = null, ended = false }) {
-    this.worker.postMessage({ type: "start", wasm, files, suspend, typed, ended });
+  start(wasm, files, { suspend, typed = null, ended = false, seconds = Infinity }) {
+    this.worker.postMessage({ type: "start", wasm, files, suspend, typed, ended, seconds });
   }
 
   /** Step `index`, decoded: a promise. */

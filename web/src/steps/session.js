@@ -9,6 +9,7 @@
 // every step to the read that wants more, and runs again once more is typed; the terminal
 // shows its output as far as the steps seen, so both ways look the same.
 
+import { COMPUTING_SECONDS, FAULT_LINE } from "../runtime/interactive/run-compiled.js";
 import { canSuspend, nextTyped, runInteractive, TypedSoFar } from "../runtime/interactive/suspend-or-replay.js";
 import { Cancelled, ProgramStopped, ProgramTrap } from "../runtime/run-errors.js";
 import { StepChannel } from "./channel.js";
@@ -24,11 +25,13 @@ const WAITS = "El programa espera tu respuesta: escríbela en la terminal y pres
 export class StepSession {
   /**
    * `root` is the page's [data-paso] element, with its controls; `editors` marks the current
-   * line in the code (see practice/editors.js).
+   * line in the code (see practice/editors.js); `fault(files, ended)` is told of a fault that
+   * stopped the run, its last step the faulting one (ended as runCase gives it).
    */
-  constructor(root, editors) {
+  constructor(root, editors, { fault = () => {} } = {}) {
     this.root = root;
     this.editors = editors;
+    this.fault = fault;
     this.view = new StepView(root);
     this.status = root.querySelector(".step-status");
     this.control = null;
@@ -116,7 +119,12 @@ export class StepSession {
         typed.add(more);
         wantsMore = false;
       }
-      channel.start(wasm, files, { suspend: false, typed: typed.bytes, ended: typed.ended });
+      channel.start(wasm, files, {
+        suspend: false,
+        typed: typed.bytes,
+        ended: typed.ended,
+        seconds: COMPUTING_SECONDS,
+      });
     };
 
     // The answer that a replayed run stopped for; once it is typed, the run from the start goes
@@ -207,7 +215,10 @@ export class StepSession {
     cancelled.catch(() => {});
 
     // The first step: the program is made ready and runs to it.
-    await runInteractive({ suspended: () => channel.start(wasm, files, { suspend: true }), replayed: replay });
+    await runInteractive({
+      suspended: () => channel.start(wasm, files, { suspend: true, seconds: COMPUTING_SECONDS }),
+      replayed: replay,
+    });
     await Promise.race([news(), cancelled, over]);
     if (count > 0) await show(0);
     else this.say("El programa no tiene pasos que mostrar.");
@@ -217,6 +228,10 @@ export class StepSession {
     // The Worker stays, so that the steps can still be gone over, until a new run takes its place.
     await Promise.race([over, cancelled]);
     log.reveal();
+    if (end.fault) {
+      this.fault(files, end);
+      throw new ProgramStopped(FAULT_LINE);
+    }
     if (end.trap) throw new ProgramTrap(end.trap);
     if (end.stopped) throw new ProgramStopped(`El programa se detuvo: ${end.stopped}.`);
     return end.status;

@@ -14,8 +14,10 @@
 // when the program waits for "next" after step `index`; { type: "output", fd, bytes, at } (at:
 // how much was written before); { type: "read", max } when the program waits for typing;
 // { type: "wants-more" } when a replayed run stops for more typing; { type: "end", status, trap,
-// stopped }; { type: "step", index, step } in answer to "get"; { type: "failed", message }.
+// stopped, fault, input } (fault what the program's checks found, the last step its own);
+// { type: "step", index, step } in answer to "get"; { type: "failed", message }.
 
+import { FAULT, faultImports, ProgramFault } from "../faults/imports.js";
 import { endOf } from "../runtime/ending.js";
 import { fillBuffers, reader, wasiImports } from "../runtime/wasi.js";
 import { moduleOf } from "../wasm/load-module.js";
@@ -33,15 +35,20 @@ let free = false; // "continue": no stop at steps until the program reads
 
 const ended = (result) => postMessage({ type: "end", ...result });
 
-async function runSuspended(prepared, module) {
+async function runSuspended(prepared, module, seconds) {
   let instance;
   let written = 0;
+  let inputEnded = false;
+  // The time that the program waits for "Siguiente" or for typing does not count as its own.
+  const checks = faultImports(prepared.program.faults, () => instance.exports.memory, { seconds });
   const imports = wasiImports(module, () => instance.exports.memory, {
     suspend: true,
     async read(buffers) {
       free = false;
       postMessage({ type: "read", max: buffers.reduce((sum, buffer) => sum + buffer.length, 0) });
       const bytes = await new Promise((resolve) => (answer = resolve));
+      checks.read();
+      inputEnded ||= bytes.length === 0;
       return fillBuffers(buffers, reader(bytes));
     },
     write(fd, bytes) {
@@ -55,30 +62,40 @@ async function runSuspended(prepared, module) {
     postMessage({ type: "recorded", count: recorder.count });
     if (free) return undefined;
     postMessage({ type: "paused", index });
-    return new Promise((resolve) => (resume = resolve));
+    return new Promise((resolve) => (resume = resolve)).then(() => checks.read());
   };
   imports[HOOK_MODULE] = stepImports(recorder, new WebAssembly.Suspending(stepHook(recorder, pause)));
+  Object.assign(imports, checks.imports);
   try {
     instance = await WebAssembly.instantiate(module, imports);
     await WebAssembly.promising(instance.exports._start)();
     ended({ status: 0 });
   } catch (error) {
+    const input = { ended: inputEnded, left: 0 };
     if (error instanceof StepLimitReached) ended({ stopped: error.message });
-    else ended(endOf(error));
+    else if (error instanceof ProgramFault) {
+      const timeout = error.report.kind === FAULT.loop;
+      ended({ fault: error.report, input, ...(timeout ? { stopped: "timeout" } : {}) });
+    } else {
+      const end = endOf(error);
+      if (error instanceof RangeError) end.fault = checks.where(instance, FAULT.stack);
+      ended(end);
+    }
   }
   postMessage({ type: "recorded", count: recorder.count });
 }
 
 // A run from the start on `typed`; with `open`, more may be typed, and the run stops at the
 // read that finds nothing left.
-function runReplayed(prepared, module, typed, open) {
+function runReplayed(prepared, module, typed, open, seconds) {
   const written = (fd, bytes, at) => postMessage({ type: "output", fd, bytes, at });
-  const outcome = runSteps(prepared, typed, { module, open, written });
+  const outcome = runSteps(prepared, typed, { module, open, written, seconds });
   ({ recorder, decoder } = outcome);
   postMessage({ type: "recorded", count: recorder.count });
+  const { fault, input } = outcome;
   if (outcome.wantsMore) postMessage({ type: "wants-more" });
-  else if (outcome.stopped) ended({ stopped: outcome.stopped });
-  else ended({ status: outcome.status, trap: outcome.trap });
+  else if (outcome.stopped) ended({ stopped: outcome.stopped, fault, input });
+  else ended({ status: outcome.status, trap: outcome.trap, fault, input });
 }
 
 let prepared = null;
@@ -92,8 +109,8 @@ addEventListener("message", async ({ data }) => {
         module = await moduleOf(prepared.wasm);
         postMessage({ type: "prepared", timings: prepared.timings });
       }
-      if (data.suspend) await runSuspended(prepared, module);
-      else runReplayed(prepared, module, data.typed, !data.ended);
+      if (data.suspend) await runSuspended(prepared, module, data.seconds);
+      else runReplayed(prepared, module, data.typed, !data.ended, data.seconds);
     } else if (data.type === "next" || data.type === "continue") {
       free = data.type === "continue";
       const go = resume;

@@ -5,6 +5,7 @@ import { concat } from "./bytes.js";
 
 const CUSTOM = 0;
 const IMPORT = 2;
+const EXPORT = 7;
 const CODE = 10;
 
 /** An unsigned LEB128 number at `at`: [value, offset after it]. */
@@ -138,6 +139,52 @@ export function functionImports(bytes) {
   return found;
 }
 
+/** The function exports of a module, by name: Map(name → the function's index). */
+export function functionExports(bytes) {
+  const section = sections(bytes).find((s) => s.id === EXPORT);
+  const found = new Map();
+  if (!section) return found;
+  let [count, at] = readUnsigned(bytes, section.start);
+  for (let i = 0; i < count; i++) {
+    let name, index;
+    [name, at] = readName(bytes, at);
+    const kind = bytes[at++];
+    [index, at] = readUnsigned(bytes, at);
+    if (kind === 0) found.set(name, index);
+  }
+  return found;
+}
+
+/**
+ * The names of a module's functions and globals, as its "name" section gives them: { functions,
+ * globals }, each a Map(index → name). Empty where the module has no such section.
+ */
+export function names(bytes) {
+  const functions = new Map();
+  const globals = new Map();
+  const section = sections(bytes).find((s) => s.id === CUSTOM && s.name === "name");
+  let at = section?.start ?? 0;
+  while (section && at < section.end) {
+    const kind = bytes[at++];
+    let size;
+    [size, at] = readUnsigned(bytes, at);
+    const end = at + size;
+    const map = kind === 1 ? functions : kind === 7 ? globals : null;
+    if (map) {
+      let count;
+      [count, at] = readUnsigned(bytes, at);
+      for (let i = 0; i < count; i++) {
+        let index, name;
+        [index, at] = readUnsigned(bytes, at);
+        [name, at] = readName(bytes, at);
+        map.set(index, name);
+      }
+    }
+    at = end;
+  }
+  return { functions, globals };
+}
+
 /**
  * The bodies of the code section: { section, bodies }, each body { start, code, end } where
  * start is the offset of its contents (the locals' declarations), code that of its first
@@ -196,62 +243,71 @@ const PLAIN = new Set([0x00, 0x01, 0x05, 0x1a, 0x1b, 0xd1]);
 for (let op = 0x45; op <= 0xc4; op++) PLAIN.add(op);
 
 /**
- * The instruction at `at` in a function body: { op, next, labels }, next where the one after it
- * starts, labels the branch labels of br, br_if and br_table. Null for an instruction that this
- * reader does not know.
+ * Where the instruction at `at` (an offset in `bytes`) in a function body ends: the offset of
+ * the one after it, or -1 for an instruction that this reader does not know. It makes nothing,
+ * for a reader that walks a whole module.
  */
-function instructionAt(bytes, at) {
+export function nextInstruction(bytes, at) {
   const op = bytes[at++];
+  if (op >= 0x28 && op <= 0x3e) return skipNumber(bytes, skipNumber(bytes, at)); // loads and stores: alignment, offset
+  if (op === 0x10 || op === 0xd2 || (op >= 0x20 && op <= 0x26) || op === 0x41 || op === 0x42) {
+    return skipNumber(bytes, at); // call, ref.func, locals, globals, tables, i32 and i64 constants
+  }
+  if (PLAIN.has(op) || op === 0x0b || op === 0x0f) return at; // end, return
+  if (op >= 0x02 && op <= 0x04) return skipBlockType(bytes, at); // block, loop, if
+  if (op === 0x0c || op === 0x0d) return skipNumber(bytes, at);
+  if (op === 0x0e) {
+    let count;
+    [count, at] = readUnsigned(bytes, at);
+    for (let i = 0; i <= count; i++) at = skipNumber(bytes, at);
+    return at;
+  }
+  if (op === 0x11) return skipNumber(bytes, skipNumber(bytes, at)); // call_indirect: a type, a table
+  if (op === 0x1c) {
+    let count;
+    [count, at] = readUnsigned(bytes, at);
+    return at + count; // select with its value types
+  }
+  if (op === 0x3f || op === 0x40 || op === 0xd0) return at + 1; // memory.size, memory.grow: a memory; ref.null: a type
+  if (op === 0x43) return at + 4;
+  if (op === 0x44) return at + 8;
+  if (op === 0xfc) {
+    let sub;
+    [sub, at] = readUnsigned(bytes, at);
+    if (sub === 8) return skipNumber(bytes, at) + 1; // memory.init
+    if (sub === 10) return at + 2; // memory.copy
+    if (sub === 11) return at + 1; // memory.fill
+    if (sub === 12 || sub === 14) return skipNumber(bytes, skipNumber(bytes, at)); // table.init, table.copy
+    if (sub === 9 || sub === 13 || (sub >= 15 && sub <= 17)) return skipNumber(bytes, at);
+    if (sub <= 7) return at; // saturating conversions, no immediates
+  }
+  return -1;
+}
+
+/**
+ * The instruction at `at` (an offset in `bytes`) in a function body: { op, next, labels }, next
+ * where the one after it starts, labels the branch labels of br, br_if and br_table. Null for an
+ * instruction that this reader does not know.
+ */
+export function instructionAt(bytes, at) {
+  const op = bytes[at];
   let labels = null;
-  if (op >= 0x02 && op <= 0x04) {
-    at = skipBlockType(bytes, at); // block, loop, if
-  } else if (op === 0x0c || op === 0x0d || op === 0x0e) {
+  if (op === 0x0c || op === 0x0d || op === 0x0e) {
     let count = 1;
+    let from = at + 1;
     if (op === 0x0e) {
-      [count, at] = readUnsigned(bytes, at);
+      [count, from] = readUnsigned(bytes, from);
       count++;
     }
     labels = [];
     for (let i = 0; i < count; i++) {
       let label;
-      [label, at] = readUnsigned(bytes, at);
+      [label, from] = readUnsigned(bytes, from);
       labels.push(label);
     }
-  } else if (op === 0x0b || op === 0x0f) {
-    // end, return
-  } else if (op === 0x10 || op === 0xd2 || (op >= 0x20 && op <= 0x26) || op === 0x41 || op === 0x42) {
-    at = skipNumber(bytes, at); // call, ref.func, locals, globals, tables, i32 and i64 constants
-  } else if (op === 0x11) {
-    at = skipNumber(bytes, skipNumber(bytes, at)); // call_indirect: a type, a table
-  } else if (op === 0x1c) {
-    let count;
-    [count, at] = readUnsigned(bytes, at);
-    at += count; // select with its value types
-  } else if (op >= 0x28 && op <= 0x3e) {
-    at = skipNumber(bytes, skipNumber(bytes, at)); // loads and stores: alignment, offset
-  } else if (op === 0x3f || op === 0x40 || op === 0xd0) {
-    at++; // memory.size, memory.grow: a memory; ref.null: a type
-  } else if (op === 0x43) {
-    at += 4;
-  } else if (op === 0x44) {
-    at += 8;
-  } else if (op === 0xfc) {
-    let sub;
-    [sub, at] = readUnsigned(bytes, at);
-    if (sub === 8)
-      at = skipNumber(bytes, at) + 1; // memory.init
-    else if (sub === 10)
-      at += 2; // memory.copy
-    else if (sub === 11)
-      at += 1; // memory.fill
-    else if (sub === 12 || sub === 14)
-      at = skipNumber(bytes, skipNumber(bytes, at)); // table.init, table.copy
-    else if (sub === 9 || sub === 13 || (sub >= 15 && sub <= 17)) at = skipNumber(bytes, at);
-    else if (sub > 7) return null; // 0 to 7: saturating conversions, no immediates
-  } else if (!PLAIN.has(op)) {
-    return null;
   }
-  return { op, next: at, labels };
+  const next = nextInstruction(bytes, at);
+  return next < 0 ? null : { op, next, labels };
 }
 
 /**
@@ -310,24 +366,26 @@ export function loopBranches(bytes, base, body) {
 }
 
 /**
- * The module with its code section rewritten: `insert(body)` returns, for a body of
- * functionBodies, a list of { at, bytes } to put before the code address `at`, or nothing.
- * Insertions at the same address keep their order. Custom sections for which
- * `dropCustom(name)` is true are left out (debugging information whose addresses the new
- * code section no longer matches).
+ * The module with its code section rewritten: `edit(body)` returns, for a body of
+ * functionBodies, a list of { at, bytes, replace } to put in place of the `replace` bytes (0
+ * when not given: bytes put before it) at the code address `at`, or nothing. Edits at the same
+ * address keep their order, insertions before a replacement. Custom sections for which
+ * `dropCustom(name)` is true are left out (debugging information whose addresses the new code
+ * section no longer matches).
  */
-export function rewriteCode(bytes, insert, dropCustom = () => false) {
+export function rewriteCode(bytes, edit, dropCustom = () => false) {
   const { section, bodies } = functionBodies(bytes);
   const base = section.payloadStart;
   const parts = [Uint8Array.from(encodeUnsigned(bodies.length))];
   for (const body of bodies) {
-    const insertions = [...(insert(body) ?? [])].sort((a, b) => a.at - b.at);
+    const edits = [...(edit(body) ?? [])].sort((a, b) => a.at - b.at || (a.replace ?? 0) - (b.replace ?? 0));
     const pieces = [];
     let from = body.start;
-    for (const { at, bytes: extra } of insertions) {
-      if (at < body.code || at >= body.end) throw new Error(`an insertion at ${at} is outside its body`);
+    for (const { at, bytes: extra, replace = 0 } of edits) {
+      if (at < body.code || at >= body.end) throw new Error(`an edit at ${at} is outside its body`);
+      if (at < from) throw new Error(`an edit at ${at} overlaps the one before`);
       pieces.push(bytes.subarray(base + from, base + at), extra);
-      from = at;
+      from = at + replace;
     }
     pieces.push(bytes.subarray(base + from, base + body.end));
     const content = concat(pieces);

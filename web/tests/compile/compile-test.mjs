@@ -2,7 +2,8 @@
 // as the native build does (LLVM's C++ library reads some numbers otherwise, as the table says),
 // the site's builds of the lessons for the step-by-step view are its own, every exercise's
 // solution compiled with it passes the exercise's checks, and the unchanged program fails them
-// with the learner's report.
+// with the learner's report. Every program runs with the checks of its memory and arithmetic, as
+// in the page, and none of those runs is stopped by them: no false alarm.
 //
 //     node web/tests/compile/compile-test.mjs --root ROOT --site SITE --compiler COMPILER --dialogues DIALOGUES.json
 //
@@ -30,6 +31,7 @@ import {
   STEP_HOOK_OBJECT,
   STRUCTURE_OPTIONS,
 } from "../../src/compile/compile.js";
+import { instrumentFaults } from "../../src/faults/instrument.js";
 import { runCase } from "../../src/runtime/run-case.js";
 import { SITE, WARNINGS_FILE } from "../../src/site-paths.js";
 import { programSources } from "../../tools/program-sources.mjs";
@@ -49,13 +51,22 @@ const exercisesOf = (program) => JSON.parse(readFileSync(join(values.site, SITE.
 const checker = new WebAssembly.Module(readFileSync(join(values.site, SITE.exercises, "comprobador.wasm")));
 const report = reporter(checker);
 
+// A program compiled as the page compiles it, its reads and writes sent through its checks:
+// { module, faults }.
 async function build(files) {
   const { wasm, output } = await compile(runClang, files, flags);
   assert.ok(wasm, `the program does not build:\n${output}`);
-  return new WebAssembly.Module(wasm);
+  const { wasm: checked, table } = instrumentFaults(wasm, Object.keys(files));
+  return { module: new WebAssembly.Module(checked), faults: table };
 }
 
-const run = (module) => async (stdin) => runCase(module, stdin);
+// A run with the checks, which must find nothing.
+const runChecked = ({ module, faults }, stdin, what) => {
+  const outcome = runCase(module, stdin, { faults, seconds: 5 });
+  assert.equal(outcome.fault?.text ?? null, null, `the checks stopped ${what}`);
+  return outcome;
+};
+const run = (program, what) => async (stdin) => runChecked(program, stdin, `${what} on ${JSON.stringify(stdin)}`);
 
 /** The exercise's check of the program in `folder`, structure test included, as the page makes it. */
 async function checkFolder(exercise, reads, folder, module) {
@@ -66,7 +77,7 @@ async function checkFolder(exercise, reads, folder, module) {
       run: async (wasm) => runCase(new WebAssembly.Module(wasm), ""),
       failedBuild: async (title, output) => failedBuildReport(checker, title, output),
     });
-  return check(exercise, reads, run(module), report, structure);
+  return check(exercise, reads, run(module, exercise.name), report, structure);
 }
 
 test("every C++17 standard header builds with the site's cut-down resources", async () => {
@@ -78,7 +89,7 @@ for (const [program, cases] of Object.entries(dialogues)) {
   test(`${program} compiled in the page answers its dialogue table`, async () => {
     built[program] = await build(programSources(join(values.root, program)));
     for (const testCase of cases) {
-      const outcome = runCase(built[program], testCase.stdin);
+      const outcome = runChecked(built[program], testCase.stdin, `${program}: ${testCase.name}`);
       const expected = testCase.libcxx_stdout ?? testCase.stdout;
       assert.deepEqual(
         { stdout: outcome.stdout, stderr: outcome.stderr, status: outcome.status, trap: outcome.trap },

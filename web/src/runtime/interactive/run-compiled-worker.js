@@ -1,6 +1,7 @@
 // A program compiled in the page, run in the terminal where the browser has JavaScript Promise
 // Integration: in a Worker, so that an endless loop never freezes the page and "Ejecutar de
 // nuevo" can end it at once. Each read suspends the program until the page sends what was typed.
+import { FAULT, faultImports, ProgramFault } from "../../faults/imports.js";
 import { endOf } from "../ending.js";
 import { fillBuffers, reader, wasiImports } from "../wasi.js";
 
@@ -12,27 +13,41 @@ addEventListener("message", async ({ data }) => {
     pending = null;
     return;
   }
-  const { module } = data;
+  const { module, faults, seconds } = data;
   let instance;
+  let ended = false;
+  // The time that the program waits for typing is not its own.
+  const checks = faults ? faultImports(faults, () => instance.exports.memory, { seconds }) : null;
   const imports = wasiImports(module, () => instance.exports.memory, {
     suspend: true,
     async read(buffers) {
       const wanted = buffers.reduce((sum, buffer) => sum + buffer.length, 0);
       postMessage({ type: "read", max: wanted });
       const bytes = await new Promise((resolve) => (pending = resolve));
+      checks?.read();
+      ended ||= bytes.length === 0;
       return fillBuffers(buffers, reader(bytes));
     },
     write(fd, bytes) {
       postMessage({ type: "output", fd, bytes }, [bytes.buffer]);
     },
   });
+  Object.assign(imports, checks?.imports);
   try {
     instance = await WebAssembly.instantiate(module, imports);
     await WebAssembly.promising(instance.exports._start)();
     postMessage({ type: "end", status: 0 });
   } catch (error) {
+    const input = { ended, left: 0 };
+    if (error instanceof ProgramFault) {
+      const stopped = error.report.kind === FAULT.loop ? "timeout" : null;
+      postMessage({ type: "end", fault: error.report, input, stopped });
+      return;
+    }
     try {
-      postMessage({ type: "end", ...endOf(error) });
+      const end = endOf(error);
+      const overflow = checks && error instanceof RangeError ? checks.where(instance, FAULT.stack) : null;
+      postMessage({ type: "end", ...end, ...(overflow ? { fault: overflow, input } : {}) });
     } catch (fault) {
       postMessage({ type: "end", failed: String(fault?.message ?? fault) });
     }

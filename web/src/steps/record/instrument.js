@@ -60,9 +60,10 @@ export function exitedFunction(site) {
  * being an index in dwarf.functions, and exits holds the functions whose returns were all
  * found and instrumented (of any other, the hook learns of a return only from the steps that
  * follow it). The module's .debug_* sections are left out of the result: their code addresses
- * are the old ones. Throws when the module does not import the hook.
+ * are the old ones. Throws when the module does not import the hook. `more(body)`, when given,
+ * gives another instrumenter's edits of the same body (the checks'), put in with these.
  */
-export function instrument(module, dwarf) {
+export function instrument(module, dwarf, more = null) {
   const hook = functionImports(module).find((i) => i.module === HOOK_MODULE && i.name === HOOK_NAME);
   if (!hook) {
     throw new Error(`the module does not import ${HOOK_MODULE}.${HOOK_NAME}: link the step hook's object file`);
@@ -73,58 +74,56 @@ export function instrument(module, dwarf) {
   const exits = new Set();
   const codeStart = functionBodies(module).section.payloadStart;
   const byStart = new Map(dwarf.functions.map((fn, index) => [fn.low, index]));
-  const wasm = rewriteCode(
-    module,
-    (body) => {
-      const index = byStart.get(body.start);
-      if (index === undefined) return null;
-      const fn = dwarf.functions[index];
-      const base = fn.frameBase;
-      let frame;
-      if (base?.local !== undefined) frame = [LOCAL_GET, ...encodeUnsigned(base.local)];
-      else if (base?.global !== undefined) frame = [GLOBAL_GET, ...encodeUnsigned(base.global)];
-      else return null;
-      const rows = dwarf.rows.filter((r) => r.address >= fn.low && r.address < fn.high && !r.endSequence);
-      // A frame base in a local is set by the prologue: nothing is shown before it ends.
-      const prologueEnd = rows.find((r) => r.prologueEnd)?.address;
-      if (base.local !== undefined && prologueEnd === undefined) return null;
-      const from = prologueEnd ?? body.code;
-      // Where rows share an address, the last one holds there.
-      const byAddress = new Map();
-      for (const r of rows) if (r.address >= from) byAddress.set(r.address, r);
-      const statements = [...byAddress.values()].filter((r) => r.isStmt && r.line);
-      if (!statements.length) return null;
-      const callAt = (site) => Uint8Array.from([I32_CONST, ...encodeSigned(site), ...frame, ...call]);
-      // Before a step, the addresses of the objects passed by value, slot by slot.
-      const addresses = (address ? addressedVariables(fn) : []).flatMap((v, slot) => [
-        I32_CONST,
-        ...encodeSigned(slot),
-        LOCAL_GET,
-        ...encodeUnsigned(v.location.local),
-        CALL,
-        ...encodeUnsigned(address.index),
-      ]);
-      const stepAt = (site) => Uint8Array.from([...addresses, ...callAt(site)]);
-      const insertions = [];
-      // A while's jump back to its condition is set on the while's line, as the condition is:
-      // it is no step of its own, so that a turn stops there once, as a debugger does.
-      const backs = loopBranches(module, codeStart, body);
-      const lineBefore = (address) => statements.findLast((r) => r.address <= address)?.line;
-      for (const r of statements) {
-        if (backs.has(r.address) && lineBefore(backs.get(r.address)) === r.line) continue;
-        sites.set(r.address, { fn: index, line: r.line, file: r.file, column: r.column });
-        // A statement that starts a loop (a do-while's body, while (true)) is a step each time round.
-        insertions.push({ at: loopEntry(module, codeStart, r.address), bytes: stepAt(r.address) });
-      }
-      // After a statement at the same address: its step comes before the return.
-      const returns = functionExits(module, codeStart, body);
-      if (returns) {
-        exits.add(index);
-        for (const at of returns) insertions.push({ at, bytes: callAt(exitSite(index)) });
-      }
-      return insertions;
-    },
-    (name) => name.startsWith(".debug_"),
-  );
+  const steps = (body) => {
+    const index = byStart.get(body.start);
+    if (index === undefined) return null;
+    const fn = dwarf.functions[index];
+    const base = fn.frameBase;
+    let frame;
+    if (base?.local !== undefined) frame = [LOCAL_GET, ...encodeUnsigned(base.local)];
+    else if (base?.global !== undefined) frame = [GLOBAL_GET, ...encodeUnsigned(base.global)];
+    else return null;
+    const rows = dwarf.rows.filter((r) => r.address >= fn.low && r.address < fn.high && !r.endSequence);
+    // A frame base in a local is set by the prologue: nothing is shown before it ends.
+    const prologueEnd = rows.find((r) => r.prologueEnd)?.address;
+    if (base.local !== undefined && prologueEnd === undefined) return null;
+    const from = prologueEnd ?? body.code;
+    // Where rows share an address, the last one holds there.
+    const byAddress = new Map();
+    for (const r of rows) if (r.address >= from) byAddress.set(r.address, r);
+    const statements = [...byAddress.values()].filter((r) => r.isStmt && r.line);
+    if (!statements.length) return null;
+    const callAt = (site) => Uint8Array.from([I32_CONST, ...encodeSigned(site), ...frame, ...call]);
+    // Before a step, the addresses of the objects passed by value, slot by slot.
+    const addresses = (address ? addressedVariables(fn) : []).flatMap((v, slot) => [
+      I32_CONST,
+      ...encodeSigned(slot),
+      LOCAL_GET,
+      ...encodeUnsigned(v.location.local),
+      CALL,
+      ...encodeUnsigned(address.index),
+    ]);
+    const stepAt = (site) => Uint8Array.from([...addresses, ...callAt(site)]);
+    const insertions = [];
+    // A while's jump back to its condition is set on the while's line, as the condition is:
+    // it is no step of its own, so that a turn stops there once, as a debugger does.
+    const backs = loopBranches(module, codeStart, body);
+    const lineBefore = (address) => statements.findLast((r) => r.address <= address)?.line;
+    for (const r of statements) {
+      if (backs.has(r.address) && lineBefore(backs.get(r.address)) === r.line) continue;
+      sites.set(r.address, { fn: index, line: r.line, file: r.file, column: r.column });
+      // A statement that starts a loop (a do-while's body, while (true)) is a step each time round.
+      insertions.push({ at: loopEntry(module, codeStart, r.address), bytes: stepAt(r.address) });
+    }
+    // After a statement at the same address: its step comes before the return.
+    const returns = functionExits(module, codeStart, body);
+    if (returns) {
+      exits.add(index);
+      for (const at of returns) insertions.push({ at, bytes: callAt(exitSite(index)) });
+    }
+    return insertions;
+  };
+  const edit = more ? (body) => [...(steps(body) ?? []), ...(more(body) ?? [])] : steps;
+  const wasm = rewriteCode(module, edit, (name) => name.startsWith(".debug_"));
   return { wasm, sites, exits };
 }

@@ -1,6 +1,7 @@
 // Makes a module compiled for the step-by-step view (stepsCommandLine in compile.js: debugging
 // information and the step hook's object file) ready to be followed: takes from its DWARF the
 // learner's own code, and instruments it with calls to the step hook.
+import { faultEdits, isChecked } from "../../faults/instrument.js";
 import { readProgram } from "../../wasm/dwarf-program.js";
 import { instrument } from "./instrument.js";
 import { qualifiedName } from "./names.js";
@@ -37,16 +38,27 @@ export function learnerCode(module, fileNames) {
 
 /**
  * `module` is the compiled program's bytes, `fileNames` the learner's files as the editor names
- * them. Returns { wasm, program, timings }: wasm the instrumented module's bytes; program what a
- * StepRecorder needs, { functions, globals, types, sites, exits } (see learnerCode and
- * instrument); timings the milliseconds spent reading the DWARF and instrumenting, { dwarf,
- * instrument }. Throws when the module has no DWARF 4 or does not import the hook.
+ * them. Returns { wasm, program, timings }: wasm the instrumented module's bytes, its reads and
+ * writes sent through the checks as well (faults/instrument.js); program what a StepRecorder
+ * needs, { functions, globals, types, sites, exits, faults } (see learnerCode and instrument;
+ * faults the places of the checks, for a fault's report); timings the milliseconds spent reading
+ * the DWARF and instrumenting, { dwarf, instrument }. Throws when the module has no DWARF 4 or
+ * does not import the hook.
  */
 export function prepareSteps(module, fileNames) {
   const started = performance.now();
   const dwarf = learnerCode(module, fileNames);
   const read = performance.now();
-  const { wasm, sites, exits } = instrument(module, dwarf);
-  const program = { functions: dwarf.functions, globals: dwarf.globals, types: dwarf.types, sites, exits };
+  // A module linked without the checks' runtime (made elsewhere than the page) runs without them.
+  const checks = isChecked(module) ? faultEdits(module, fileNames) : { edit: null, table: null };
+  const { wasm, sites, exits } = instrument(module, dwarf, checks.edit);
+  const program = {
+    functions: dwarf.functions,
+    globals: dwarf.globals,
+    types: dwarf.types,
+    sites,
+    exits,
+    faults: checks.table,
+  };
   return { wasm, program, timings: { dwarf: read - started, instrument: performance.now() - read } };
 }

@@ -35,13 +35,22 @@ export function stepImports(recorder, hook) {
  * decoder)`, if given, is called after each recorded step; `written(fd, bytes, at)` sees the
  * output as it comes, `at` being how much was written before. Returns runCase's result with the
  * recorder and its decoder: { recorder, decoder, stdout, stderr, status, trap, stopped,
- * wantsMore }, stopped the learner's message when the step limit stopped the run; every step
- * can be decoded afterwards.
+ * wantsMore, fault, input }, stopped the learner's message when the step limit stopped the run,
+ * fault what the program's checks found (see runCase), the last step being the faulting one's;
+ * every step can be decoded afterwards. `seconds` stops a run that goes on so long without
+ * reading, where it is.
  */
 export function runSteps(
   prepared,
   stdin,
-  { module = new WebAssembly.Module(prepared.wasm), open = false, maxSteps, pause, written = () => {} } = {},
+  {
+    module = new WebAssembly.Module(prepared.wasm),
+    open = false,
+    maxSteps,
+    pause,
+    written = () => {},
+    seconds = Infinity,
+  } = {},
 ) {
   let instance = null;
   let output = 0;
@@ -54,6 +63,8 @@ export function runSteps(
   const hook = stepHook(recorder, pause && ((step) => pause(step, decoder)));
   const result = runCase(module, stdin, {
     open,
+    faults: prepared.program.faults,
+    seconds,
     imports: { [HOOK_MODULE]: stepImports(recorder, hook) },
     started: (made) => (instance = made),
     written: (fd, bytes) => {

@@ -20,6 +20,7 @@ import { runInNewContext } from "node:vm";
 import { Worker } from "node:worker_threads";
 import { explainBuild } from "../../../src/check/learner-report.js";
 import { compile, compileForSteps, options, STEP_HOOK_OBJECT } from "../../../src/compile/compile.js";
+import { instrumentFaults } from "../../../src/faults/instrument.js";
 import { runCase } from "../../../src/runtime/run-case.js";
 import { SITE, WARNINGS_FILE } from "../../../src/site-paths.js";
 import { prepareSteps } from "../../../src/steps/record/prepare.js";
@@ -688,17 +689,24 @@ test(title, { timeout: 300_000 }, async (t) => {
   for (const [name, input] of Object.entries(inputs)) {
     const { files, wasm, prepared } = await build(name);
     const plain = await compile(runClang, files, flags, quiet);
-    const expected = runCase(new WebAssembly.Module(plain.wasm), input);
+    // Every program runs with its checks, as the page runs it.
+    const checked = (bytes) => {
+      const { wasm: instrumented, table } = instrumentFaults(bytes, Object.keys(files));
+      return runCase(new WebAssembly.Module(instrumented), input, { faults: table });
+    };
+    const expected = checked(plain.wasm);
     assert.match(expected.stdout, /\S/);
-    // The page's runner answers the hook's import with () => 0: Ejecutar and Comprobar run it.
-    const debug = runCase(new WebAssembly.Module(wasm), input);
+    // A runner that answers the hook's import with () => 0 runs the step view's build as the
+    // page's own.
+    const debug = checked(wasm);
     const stepped = runSteps(prepared, input);
     assert.deepEqual(
       [debug.stdout, debug.status, stepped.stdout, stepped.status],
       [expected.stdout, expected.status, expected.stdout, expected.status],
       name,
     );
-    assert.throws(() => prepareSteps(plain.wasm, Object.keys(files)), /no DWARF/);
+    // The page's own build has only its line tables, and no step hook: it cannot be followed.
+    assert.throws(() => prepareSteps(plain.wasm, Object.keys(files)), /no DWARF|does not import steps\.hook/);
     const { dwarf, instrument } = prepared.timings;
     t.diagnostic(
       `${name}: DWARF ${dwarf.toFixed(1)} ms, instrument ${instrument.toFixed(1)} ms, ` +
