@@ -2,7 +2,7 @@
 // compiled to WebAssembly, and the examples that the native checker is held to
 // (tests/report_examples.json) must give the same reports there, line for line.
 //
-//     node --test web/tests/learner-report-test.mjs --site SITE
+//     node web/tests/check/learner-report-test.mjs --site SITE
 
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";

@@ -4,7 +4,7 @@
 // solution compiled with it passes the exercise's checks, and the unchanged program fails them
 // with the learner's report.
 //
-//     node web/tests/compiler-test.mjs --root ROOT --site SITE --compiler COMPILER --dialogues DIALOGUES.json
+//     node web/tests/compile/compile-test.mjs --root ROOT --site SITE --compiler COMPILER --dialogues DIALOGUES.json
 //
 // COMPILER is the page's compiler as the build cuts it, before the site stores it gzipped, with
 // the warnings of the build (warnings.json); SITE is the built site, whose ejercicios/ has the exercises and the checker compiled to

@@ -4,7 +4,7 @@
 // lines; a source that does not start by including <iostream> never gets it; a precompiled
 // header that the compiler cannot load is left aside.
 //
-//     node web/tests/precompiled-header-test.mjs --root ROOT --compiler COMPILER
+//     node web/tests/compile/precompiled-header-test.mjs --root ROOT --compiler COMPILER
 //
 // ROOT is the repository (the programs and their solutions), COMPILER the page's compiler as the
 // build cuts it, with its precompiled header and the warnings of the build.
