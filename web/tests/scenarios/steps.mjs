@@ -17,8 +17,13 @@
 // tab is far below the terminal and the run started there brings the terminal into sight.
 import { SITE } from "../../src/site-paths.js";
 import { expectNoViolations } from "../support/axe.mjs";
+import { COMPILE_TIMEOUT } from "../support/practice-tab.mjs";
 import { cellsOf, startSteps, stepOn, stepState, stepUntil, waitFirstStep } from "../support/step-view.mjs";
 import { openProgram } from "../support/terminal-screen.mjs";
+
+// A lesson as it stands is stepped through with the site's build of it, with no compile: its
+// first step comes within two minutes in Chromium, within the first compile's time elsewhere.
+const lessonTimeout = (engine) => (engine === "chromium" ? 120000 : COMPILE_TIMEOUT);
 
 const stepNumber = (page) => page.evaluate(() => Number(document.querySelector("[data-paso]").dataset.paso ?? 0));
 const untilStep = (page, step) =>
@@ -66,9 +71,7 @@ async function firstVisit(page, fail, phone) {
   await page.click('[data-accion="editar"]');
   if (phone) await page.playwright.locator('[data-accion="paso-a-paso"]').scrollIntoViewIfNeeded();
   await page.click('[data-accion="paso-a-paso"]');
-  await page.waitForFunction(() => Number(document.querySelector("[data-paso]").dataset.paso ?? 0) >= 1, undefined, {
-    timeout: 120000,
-  });
+  await waitFirstStep(page, lessonTimeout(page.engine));
   const where = phone ? "on a phone" : "at 1366x768";
   if (compiler.length) fail(`${where}, "Paso a paso" on the lesson as it stands fetches the compiler: ${compiler[0]}`);
   if (!phone) return;
@@ -85,7 +88,7 @@ export async function run({ engine, page, fail, shot, seconds, aside }) {
   await page.setViewportSize({ width: 1366, height: 768 });
   // filsum: the matrix that main holds, filled through CargarMatrix's pointer, read by SumarMatrix.
   const started = await startSteps(page, "filsum");
-  await waitFirstStep(page);
+  await waitFirstStep(page, lessonTimeout(page.engine));
   console.log(
     `${engine}: "Paso a paso" in filsum as it stands, with the site's build, to its first step: ${seconds(started)} s`,
   );
@@ -173,7 +176,7 @@ export async function run({ engine, page, fail, shot, seconds, aside }) {
 
   // ciclorep: the object with its base class's part, once iniciar has run.
   await startSteps(page, "ciclorep");
-  await waitFirstStep(page);
+  await waitFirstStep(page, lessonTimeout(page.engine));
   state = await stepUntil(
     page,
     fail,
@@ -189,7 +192,7 @@ export async function run({ engine, page, fail, shot, seconds, aside }) {
 
   // radimet: the static object, at zero before the read.
   await startSteps(page, "radimet");
-  await waitFirstStep(page);
+  await waitFirstStep(page, lessonTimeout(page.engine));
   state = await stepState(page);
   const static_ = state.globals.calcular1 ?? "";
   if (!/radio = 0, area = 0, longitud = 0/.test(static_)) fail(`before the read, calcular1 is not at zero: ${static_}`);

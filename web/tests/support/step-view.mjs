@@ -53,9 +53,9 @@ export async function startSteps(page, program, files = {}) {
 }
 
 // Waits for the view's first step: the program compiled for it first, when it was changed.
-export const waitFirstStep = (page) =>
+export const waitFirstStep = (page, timeout = COMPILE_TIMEOUT) =>
   page.waitForFunction(() => Number(document.querySelector("[data-paso]").dataset.paso ?? 0) >= 1, undefined, {
-    timeout: COMPILE_TIMEOUT,
+    timeout,
   });
 
 const WAITS_SAID = "El programa espera tu respuesta: escríbela en la terminal y presiona Enter.";
