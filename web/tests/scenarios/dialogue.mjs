@@ -17,11 +17,8 @@ import { ENDED, nextStep, paste, screenText, statusText, untilEnded } from "../s
 export async function run({ engine, page, programs, fail, shot, dialogue: guide, underNode }) {
   for (const name of programs) {
     await page.goto(`index.html?programa=${name}`);
-    const led = await page
-      .waitForFunction((name) => location.pathname.endsWith(`/${name}.html`), name, { timeout: 10000 })
-      .then(() => true)
-      .catch(() => false);
-    if (!led) fail(`index.html?programa=${name} leads to ${await page.evaluate(() => location.href)}`);
+    const led = await page.evaluate(() => location.href);
+    if (!led.endsWith(`/${name}.html`)) fail(`index.html?programa=${name} leads to ${led}`);
     await nextStep(page, 0);
     await page.click(".program .xterm");
     const dialogue = guide(name);
