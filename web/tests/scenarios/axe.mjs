@@ -1,5 +1,5 @@
 // axe-core's WCAG 2.1 A and AA rules on the chooser and on every tab of every program's page, in
-// a wide window and on a phone: no violation. Each page opened in a window of its own.
+// a wide window and on a phone: no violation.
 //
 // Chromium alone: the phone is emulated with touch, as a learner's phone is (the page's layout
 // answers to a coarse pointer), which only Chromium's driver does.
@@ -15,12 +15,10 @@ const KINDS = [
 
 export async function run({ programs, fail, aside }) {
   for (const kind of KINDS) {
-    const chooser = await aside(kind.options);
-    await chooser.goto("index.html");
-    await expectNoViolations(chooser, fail, `the chooser at ${kind.name}`);
-    await chooser.close();
+    const page = await aside(kind.options);
+    await page.goto("index.html");
+    await expectNoViolations(page, fail, `the chooser at ${kind.name}`);
     for (const name of programs) {
-      const page = await aside(kind.options);
       await page.goto(`${name}.html`);
       await nextStep(page, 0);
       const tabs = await page.evaluate(() =>
@@ -39,7 +37,7 @@ export async function run({ programs, fail, aside }) {
         );
         await expectNoViolations(page, fail, `${name}.html at ${kind.name}, tab "${label}"`);
       }
-      await page.close();
     }
+    await page.close();
   }
 }

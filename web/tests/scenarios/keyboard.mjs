@@ -62,15 +62,23 @@ async function tabOrder(page) {
   });
   for (let i = 0; i < 80; i++) {
     await page.keyboard.press("Tab");
+    // One call into the page for each stop: what focus() says of it, and which stop it is.
     const at = await page.evaluate(() => {
       const element = document.activeElement;
       if (!element || element === document.body || "testEnd" in element.dataset) return null;
+      const style = getComputedStyle(element.closest(".terminal") ?? element);
       if (!element.dataset.orden) element.dataset.orden = String(document.querySelectorAll("[data-orden]").length);
-      return { id: element.dataset.orden, text: element.textContent.trim().slice(0, 40) };
+      return {
+        id: element.dataset.orden,
+        what: element.closest(".xterm")
+          ? "terminal"
+          : (element.dataset.accion ?? element.getAttribute("role") ?? element.tagName.toLowerCase()),
+        text: element.textContent.trim().slice(0, 40),
+        ring: style.outlineStyle !== "none" && parseFloat(style.outlineWidth) >= 2,
+      };
     });
     if (!at || order.some((seen) => seen.id === at.id)) break;
-    const { on, drawn } = await focus(page);
-    order.push({ ...at, what: on, ring: drawn });
+    order.push(at);
   }
   await page.evaluate(() => document.querySelector("[data-test-end]").remove());
   return order;

@@ -134,24 +134,27 @@ async function everyTab(page, fail, where) {
       undefined,
       { timeout: 30000 },
     );
-    const { label, height, window } = await page.evaluate(() => ({
-      label: document.querySelector('[role="tab"][aria-selected="true"]').textContent,
-      height: document.documentElement.scrollHeight,
-      window: innerHeight,
-    }));
-    for (let y = 0; y <= height; y += Math.floor(window / 2)) {
-      const seen = await page.evaluate((y) => {
+    // Each place is measured right after the page is scrolled there, all in one call into the
+    // page.
+    const { label, seen } = await page.evaluate(() => {
+      const box = (selector) => document.querySelector(selector).getBoundingClientRect().toJSON();
+      const height = document.documentElement.scrollHeight;
+      const seen = [];
+      for (let y = 0; y <= height; y += Math.floor(innerHeight / 2)) {
         scrollTo(0, y);
-        const box = (selector) => document.querySelector(selector).getBoundingClientRect().toJSON();
-        return {
+        seen.push({
+          y,
           sideways: document.documentElement.scrollWidth - document.documentElement.clientWidth,
           console: box(".console"),
           texts: box(".texts"),
-        };
-      }, y);
-      if (seen.sideways > 0) fail(`${where}, tab "${label}": the page scrolls sideways by ${seen.sideways} px`);
-      if (overlap(seen.console, seen.texts)) {
-        fail(`${where}, tab "${label}", scrolled to ${y}: the terminal and the texts overlap`);
+        });
+      }
+      return { label: document.querySelector('[role="tab"][aria-selected="true"]').textContent, seen };
+    });
+    for (const at of seen) {
+      if (at.sideways > 0) fail(`${where}, tab "${label}": the page scrolls sideways by ${at.sideways} px`);
+      if (overlap(at.console, at.texts)) {
+        fail(`${where}, tab "${label}", scrolled to ${at.y}: the terminal and the texts overlap`);
         break;
       }
     }
