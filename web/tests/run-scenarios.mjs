@@ -63,7 +63,9 @@ let aside = null;
 const started = Date.now();
 let page;
 try {
-  page = await launchPage(engine, served.origin);
+  // Firefox's and WebKit's waits look again every 25 ms, where their drivers' own 100 ms would
+  // keep each step of a scenario waiting longer than the page takes.
+  page = await launchPage(engine, served.origin, { poll: 25 });
   for (const [name, { run }] of modules) {
     const fail = (message) => problems.push(`${engine}, ${name}: ${message}`);
     const opened = [];

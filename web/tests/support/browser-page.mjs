@@ -32,11 +32,12 @@ const ENGINES = {
 };
 export const engineNames = Object.keys(ENGINES);
 
-// Launches the engine's browser with one page, watched for problems, on the site at `origin`.
-export async function launchPage(engine, origin) {
+// Launches the engine's browser with one page, watched for problems, on the site at `origin`;
+// `options` go to the engine's module (Firefox's and WebKit's `poll`).
+export async function launchPage(engine, origin, options = {}) {
   if (!ENGINES[engine]) throw new Error(`no engine ${engine}: one of ${engineNames.join(", ")}`);
   const { launch } = await ENGINES[engine]();
-  return launch(origin);
+  return launch(origin, options);
 }
 
 // Text inserted where the focus is, in one go, as a paste puts it: a function to evaluate in

@@ -3,7 +3,8 @@
 import puppeteer from "puppeteer-core";
 import { chord, eventedPage, holdKey, insertAtFocus } from "./browser-page.mjs";
 
-export async function launch(origin) {
+// `poll`: how often, in ms, a wait looks again, in the page itself (puppeteer's own poller).
+export async function launch(origin, { poll = 100 } = {}) {
   const browser = await puppeteer.launch({
     browser: "firefox",
     executablePath: process.env.FIREFOX ?? "/usr/bin/firefox-esr",
@@ -39,7 +40,7 @@ export async function launch(origin) {
       },
       hold: (key, times) => holdKey(page.keyboard, key, times),
     },
-    waitForFunction: (fn, arg, { timeout }) => page.waitForFunction(fn, { timeout, polling: 100 }, arg),
+    waitForFunction: (fn, arg, { timeout }) => page.waitForFunction(fn, { timeout, polling: poll }, arg),
     close: () => browser.close(),
   };
 }

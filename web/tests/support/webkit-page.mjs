@@ -59,7 +59,8 @@ async function untilListening(port, driver) {
   throw new Error(`${DRIVER} does not answer on port ${port}`);
 }
 
-export async function launch(origin) {
+// `poll`: how long, in ms, a wait sleeps between two looks into the page.
+export async function launch(origin, { poll = 100 } = {}) {
   if (!process.env.DISPLAY) throw new Error("MiniBrowser needs an X display: run the test under xvfb-run -a");
   // MiniBrowser's toolbar would keep its window wider than a phone's screen: a style of its own
   // lets the toolbar shrink, so that the page can be 360 px wide. The page is not touched.
@@ -150,7 +151,7 @@ export async function launch(origin) {
         const value = await evaluate(fn, arg);
         if (value) return value;
         if (Date.now() > deadline) throw new Error(`waited ${timeout} ms in vain for ${fn}`);
-        await new Promise((wait) => setTimeout(wait, 100));
+        await new Promise((wait) => setTimeout(wait, poll));
       }
     },
     screenshot: ({ path }) => browser.saveScreenshot(path),
