@@ -5,7 +5,7 @@ import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { marked } from "marked";
 import { SITE } from "../../src/site-paths.js";
-import { nextStep, screenLines, screenText, visible } from "./terminal-screen.mjs";
+import { ENDED, nextStep, screenLines, screenText, statusText, terminalColumns, visible } from "./terminal-screen.mjs";
 
 // What the site's .wasm of a program writes under Node's WASI (the runner) for this input.
 export function programOutput(site, runner, name, input) {
@@ -87,4 +87,23 @@ export function screenDifference(expected, actual, columns) {
     }
   }
   return null;
+}
+
+// The dialogue typed into the program waiting on the page, as followDialogue types it: the
+// screen must then show the dialogue, and the page say that the program ended with status 0.
+// Each problem goes to `fail(message)`, the message starting with `what`; the answers typed, or
+// null when the page left the dialogue.
+export async function typeDialogue(page, fail, what, dialogue) {
+  let answers;
+  try {
+    answers = await followDialogue(page, dialogue);
+  } catch (error) {
+    fail(`${what}: the page leaves the dialogue: ${error.message}\nscreen:\n${await screenText(page)}`);
+    return null;
+  }
+  const difference = screenDifference(dialogue, await screenText(page), await terminalColumns(page));
+  if (difference) fail(`${what}: ${difference}`);
+  const status = await statusText(page);
+  if (status !== ENDED) fail(`${what}: at the end the page says: ${status}`);
+  return answers;
 }

@@ -1,9 +1,10 @@
 // Firefox ESR through WebDriver BiDi, driven by puppeteer-core, headless, as browser-page.mjs
 // describes a page. Puppeteer downloads no browser here: it is given Debian's.
 import puppeteer from "puppeteer-core";
-import { chord, insertAtFocus, watch } from "./browser-page.mjs";
+import { chord, eventedPage, holdKey, insertAtFocus } from "./browser-page.mjs";
 
-export async function launch(origin) {
+// `poll`: how often, in ms, a wait looks again, in the page itself (puppeteer's own poller).
+export async function launch(origin, { poll = 100 } = {}) {
   const browser = await puppeteer.launch({
     browser: "firefox",
     executablePath: process.env.FIREFOX ?? "/usr/bin/firefox-esr",
@@ -22,21 +23,10 @@ export async function launch(origin) {
     },
   });
   const page = await browser.newPage();
-  const watched = watch(origin);
-  page.on("console", (message) => message.type() === "error" && watched.consoleError(message.text()));
-  page.on("pageerror", (error) => watched.pageError(error.message));
-  page.on("request", (request) => watched.request(request.url()));
-  const evaluate = (fn, arg) => page.evaluate(fn, arg);
-  let opened = false;
+  const evented = eventedPage("firefox", page, origin);
   return {
-    engine: "firefox",
-    async goto(path) {
-      if (opened) await watched.keep(evaluate);
-      opened = true;
-      await page.goto(`${origin}/${path}`);
-    },
+    ...evented,
     setViewportSize: ({ width, height }) => page.setViewport({ width, height }),
-    click: (selector) => page.click(selector),
     keyboard: {
       type: (text, options) => page.keyboard.type(text, options),
       async press(key) {
@@ -46,13 +36,11 @@ export async function launch(origin) {
         for (const modifier of modifiers.reverse()) await page.keyboard.up(modifier);
       },
       async insertText(text) {
-        if (!(await evaluate(insertAtFocus, text))) throw new Error("Firefox inserted no text at the focus");
+        if (!(await evented.evaluate(insertAtFocus, text))) throw new Error("Firefox inserted no text at the focus");
       },
+      hold: (key, times) => holdKey(page.keyboard, key, times),
     },
-    evaluate,
-    waitForFunction: (fn, arg, { timeout }) => page.waitForFunction(fn, { timeout, polling: 100 }, arg),
-    screenshot: ({ path }) => page.screenshot({ path }),
-    problems: () => watched.take(evaluate),
+    waitForFunction: (fn, arg, { timeout }) => page.waitForFunction(fn, { timeout, polling: poll }, arg),
     close: () => browser.close(),
   };
 }

@@ -81,3 +81,24 @@ export async function terminalColumns(page) {
     return Math.round(screen.width / (widest.getBoundingClientRect().width / widest.textContent.length));
   });
 }
+
+// What the page says of the program, under the terminal, and what it says once a run ended well.
+export const statusText = (page) =>
+  page.evaluate(() => document.querySelector(".program:not([hidden]) .console .status").textContent.trim());
+export const ENDED = "El programa terminó con el estado 0.";
+
+// A program's page of the site, opened afresh, once the program waits at its first prompt.
+export async function openProgram(page, name) {
+  await page.goto(`${name}.html`);
+  await nextStep(page, 0);
+}
+
+// A paste into the terminal, as the browser delivers one: the terminal takes the whole text in
+// one go, before the program reads any of it.
+export const paste = (page, text) =>
+  page.evaluate((text) => {
+    const data = new DataTransfer();
+    data.setData("text/plain", text);
+    const target = document.querySelector(".program:not([hidden]) .xterm-helper-textarea");
+    target.dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true }));
+  }, text);

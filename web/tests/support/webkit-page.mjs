@@ -9,7 +9,7 @@ import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { remote } from "webdriverio";
-import { chord, insertAtFocus, watch } from "./browser-page.mjs";
+import { chord, insertAtFocus, keepingGoto, watch } from "./browser-page.mjs";
 
 const DRIVER = process.env.WEBKIT_WEBDRIVER ?? "/usr/bin/WebKitWebDriver";
 const MINIBROWSER = process.env.MINIBROWSER ?? "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
@@ -59,7 +59,8 @@ async function untilListening(port, driver) {
   throw new Error(`${DRIVER} does not answer on port ${port}`);
 }
 
-export async function launch(origin) {
+// `poll`: how long, in ms, a wait sleeps between two looks into the page.
+export async function launch(origin, { poll = 100 } = {}) {
   if (!process.env.DISPLAY) throw new Error("MiniBrowser needs an X display: run the test under xvfb-run -a");
   // MiniBrowser's toolbar would keep its window wider than a phone's screen: a style of its own
   // lets the toolbar shrink, so that the page can be 360 px wide. The page is not touched.
@@ -103,14 +104,9 @@ export async function launch(origin) {
     for (const [down, key] of steps) action[down ? "down" : "up"](code(key));
     await action.perform();
   };
-  let opened = false;
   const page = {
     engine: "webkit",
-    async goto(path) {
-      if (opened) await watched.keep(evaluate);
-      opened = true;
-      await browser.url(`${origin}/${path}`);
-    },
+    goto: keepingGoto(watched, evaluate, origin, (url) => browser.url(url)),
     // The window is the page and MiniBrowser's toolbar: sized until the page has the size.
     async setViewportSize({ width, height }) {
       const inner = () => browser.execute(() => ({ width: innerWidth, height: innerHeight }));
@@ -145,6 +141,8 @@ export async function launch(origin) {
       async insertText(text) {
         if (!(await evaluate(insertAtFocus, text))) throw new Error("MiniBrowser inserted no text at the focus");
       },
+      // One sequence of actions: a key down while it is down is WebDriver's repeat.
+      hold: (key, times) => keys([...Array(times).fill([true, key]), [false, key]]),
     },
     evaluate,
     async waitForFunction(fn, arg, { timeout }) {
@@ -153,7 +151,7 @@ export async function launch(origin) {
         const value = await evaluate(fn, arg);
         if (value) return value;
         if (Date.now() > deadline) throw new Error(`waited ${timeout} ms in vain for ${fn}`);
-        await new Promise((wait) => setTimeout(wait, 100));
+        await new Promise((wait) => setTimeout(wait, poll));
       }
     },
     screenshot: ({ path }) => browser.saveScreenshot(path),
