@@ -85,11 +85,13 @@ try {
       seconds,
       // A page in a window of its own, from a server of its own, with Chromium's context options
       // (a phone's viewport, touch), watched as the shared page is; its close() takes its
-      // problems first, and it is closed once the scenario is over if the scenario did not.
+      // problems first, and it is closed once the scenario is over if the scenario did not; its
+      // `served` is that server.
       async aside(options) {
         if (!page.openContext) throw new Error(`${engine}'s driver opens no window of its own`);
         aside ??= await serveWatchedSite(values.site);
         const other = await page.openContext(aside.origin, options);
+        other.served = aside;
         const close = other.close;
         other.close = async () => {
           opened.splice(opened.indexOf(other), 1);
@@ -108,12 +110,15 @@ try {
       // What the page showed when the scenario stopped, and what its step view said.
       await session.shot(page, `${name}-stopped`).catch(() => {});
       const said = await page
-        .evaluate(() => [
-          document.querySelector(".step-status")?.textContent,
-          document.querySelector(".status")?.textContent,
-        ])
+        .evaluate(() =>
+          [...document.querySelectorAll(".step-status, .status, .progress, [data-diagnosticos]")]
+            .filter((box) => box.checkVisibility?.() ?? true)
+            .map((box) => box.textContent.trim()),
+        )
         .catch(() => []);
       fail(`the page said then: ${said.join(" | ")}`);
+      // Chromium's driver alone sees the page's requests: those that failed, with why.
+      for (const request of page.failedRequests?.() ?? []) fail(`a request failed: ${request}`);
     }
     for (const problem of await page.problems()) fail(problem);
     while (opened.length) await opened[0].close();

@@ -3,15 +3,17 @@
 // on the tab's progress line.
 
 import { CompilerUnfetched } from "../compile/compiler.js";
+import { EditorUnloaded } from "./editors.js";
 
 // What the learner can do when the compiler did not arrive: it comes from the site once.
 const UNFETCHED = "La primera vez que compilas, hace falta conexión: conéctate y vuelve a intentarlo.";
 
 /** The progress line's words for a failure of the page (not of the learner's program). */
-export const pageFailure = (error) =>
-  error instanceof CompilerUnfetched
-    ? `No se pudo traer el compilador. ${UNFETCHED}`
-    : `Algo falló en la página: ${error.message}`;
+export function pageFailure(error) {
+  if (error instanceof CompilerUnfetched) return `No se pudo traer el compilador. ${UNFETCHED}`;
+  if (error instanceof EditorUnloaded) return "No se pudo traer el editor: se cortó la conexión. Recarga la página.";
+  return `Algo falló en la página: ${error.message}`;
+}
 
 /** The result box `result` while its check runs. */
 export function showChecking(result) {

@@ -27,6 +27,38 @@ const storageFor = (program) => {
   };
 };
 
+// The editor's modules. A module that did not arrive (a connection dropped on the way) is asked
+// for once more after a moment: the browser does not keep a failed import.
+const RETRY_MS = 1000;
+const importModules = () =>
+  Promise.all([
+    import("codemirror"),
+    import("@codemirror/lang-cpp"),
+    import("@codemirror/view"),
+    import("@codemirror/state"),
+    import("@codemirror/language"),
+    import("@lezer/highlight"),
+  ]);
+async function editorModules() {
+  try {
+    return await importModules();
+  } catch {
+    await new Promise((resolve) => setTimeout(resolve, RETRY_MS));
+    try {
+      return await importModules();
+    } catch {
+      throw new EditorUnloaded();
+    }
+  }
+}
+
+/** The editor's own files could not be fetched, twice. */
+export class EditorUnloaded extends Error {
+  constructor() {
+    super("the editor's modules did not arrive");
+  }
+}
+
 export class Editors {
   /** The editors of `panel` (the practice tab's), for the program `program`. */
   constructor(panel, program) {
@@ -40,7 +72,11 @@ export class Editors {
 
   /** Resolves once every editor is there; they are made the first time. */
   ready() {
-    this.loading ??= this.load();
+    // Editors that could not load are tried again by the next action that needs them.
+    this.loading ??= this.load().catch((error) => {
+      this.loading = null;
+      throw error;
+    });
     return this.loading;
   }
 
@@ -52,14 +88,7 @@ export class Editors {
       { StateEffect, StateField },
       { HighlightStyle, syntaxHighlighting },
       { tags },
-    ] = await Promise.all([
-      import("codemirror"),
-      import("@codemirror/lang-cpp"),
-      import("@codemirror/view"),
-      import("@codemirror/state"),
-      import("@codemirror/language"),
-      import("@lezer/highlight"),
-    ]);
+    ] = await editorModules();
     // The editor's usual colours for a light theme, but for three too pale to read on its
     // white (or on the current line's tint): each of those is a darker shade of its own hue.
     const colours = syntaxHighlighting(

@@ -87,7 +87,7 @@ export function setUpPractice(panel, program, terminal) {
   const tabPanel = panel.closest('[role="tabpanel"]');
   const showEditors = () => {
     if (!tabPanel.hidden) {
-      editors.ready().catch((error) => session.say(`Algo falló en la página: ${error.message}`));
+      editors.ready().catch((error) => session.say(pageFailure(error)));
       // A learner who opens the tab is about to compile: the compiler that the browser keeps is
       // made ready meanwhile.
       session.compiler.warm();

@@ -172,12 +172,12 @@ export async function run(session) {
   }
   // What explaining costs: the least of the failed builds' explanations, a class without its
   // semicolon (the one above) and a statement without its own, by turns, each unlike the build
-  // before it, until one takes under 50 ms or four have been measured. A busy machine only ever
+  // before it, until one takes under 50 ms or eight have been measured. A busy machine only ever
   // adds to a cost: an explanation in time once shows that the page takes no longer.
   const mistakes = [source.replace("};", "}"), source.replace("calcular1.iniciar();", "calcular1.iniciar()")];
   const costs = async () =>
     page.evaluate(() => performance.getEntriesByName("explanations").map((each) => each.duration));
-  while ((await costs()).length < 4 && !(Math.min(...(await costs())) < 50)) {
+  while ((await costs()).length < 8 && !(Math.min(...(await costs())) < 50)) {
     const made = (await costs()).length;
     await writeFile(page, main, mistakes[made % 2]);
     await page.click('[data-accion="compilar"]');

@@ -20,7 +20,11 @@ async function openContext(browser, origin, options = WIDE) {
 
 /** A Playwright page of the site at `origin`, shaped as browser-page.mjs describes; `close` ends it. */
 export function adapt(page, origin, close) {
+  // The requests that failed, and why, for a scenario that stops to say.
+  const failed = [];
+  page.on("requestfailed", (request) => failed.push(`${request.url()}: ${request.failure()?.errorText}`));
   return {
+    failedRequests: () => failed.splice(0),
     ...eventedPage("chromium", page, origin),
     playwright: page,
     setViewportSize: (size) => page.setViewportSize(size),

@@ -71,7 +71,9 @@ const TYPES = { html: "text/html; charset=utf-8", js: "text/javascript", json: "
  * a test of the site kept in the browser needs: `sent()`, the bytes that the server has sent
  * so far, headers included; `online(on)`, which switches the server off (every connection is
  * dropped, as with the network gone) and on; `replace(path, text)`, which serves `text` for
- * the file `path` below the site's root from then on, as a new build of the site would.
+ * the file `path` below the site's root from then on, as a new build of the site would;
+ * `refuse(path, times)`, which answers the page's next `times` requests for the script `path`
+ * with a 503, and `refusals()`, how many it answered so.
  */
 export async function serveWatchedSite(folder) {
   // Each file is looked at when asked for: the site may be rebuilt while a test runs.
@@ -87,8 +89,17 @@ export async function serveWatchedSite(folder) {
     return html.slice(0, head) + RECORDER + html.slice(head);
   };
   let off = false;
+  // Scripts that the page asks for and gets a 503 the next times, as from a proxy that fails.
+  const refusing = new Map();
+  let refusals = 0;
   const server = createServer(async (request, response) => {
     if (off) return request.socket.destroy();
+    const asked = decodeURIComponent(new URL(request.url, "http://localhost").pathname).slice(1);
+    if (refusing.get(asked) > 0 && request.headers["sec-fetch-dest"] === "script") {
+      refusing.set(asked, refusing.get(asked) - 1);
+      refusals++;
+      return answer(response, 503);
+    }
     const path = decodeURIComponent(new URL(request.url, "http://localhost").pathname).slice(1) || "index.html";
     if (replaced.has(path)) {
       const type = TYPES[path.split(".").pop()] ?? "application/octet-stream";
@@ -144,5 +155,7 @@ export async function serveWatchedSite(folder) {
       if (off) for (const socket of sockets) socket.destroy();
     },
     replace: (path, text) => replaced.set(path, text),
+    refuse: (path, times) => refusing.set(path, times),
+    refusals: () => refusals,
   };
 }
