@@ -131,7 +131,10 @@ int modes::build(const Arguments &arguments) {
     const std::vector<std::string> command(arguments.begin() + static_cast<long>(at) + 1,
                                            arguments.end());
     // A build may take minutes and write a lot; it is never stopped for that.
-    const process::Result run = process::run(command, "", 3600, std::size_t{64} << 20);
+    process::Options options;
+    options.seconds = 3600;
+    options.limit = std::size_t{64} << 20;
+    const process::Result run = process::run(command, "", options);
     if (!run.started) {
         console::print("No se pudo ejecutar " + command[0] + ": " + run.failure + "\n");
         return 1;

@@ -67,6 +67,35 @@ std::string ending_of(const process::Result &run) {
     return report::exit_status_words(run.status);
 }
 
+// What a case's program is run with: the case's limits, its input typed a line at a time,
+// and the runtime checks told to stop at the first fault, without looking for leaks, to write
+// their stack when the check stops the program, and to end with tools_status.
+process::Options case_options() {
+    process::Options options;
+    options.seconds = report::case_seconds;
+    options.limit = report::output_limit;
+    options.typed = true;
+    options.ask_where = true;
+    const struct {
+        const char *name;
+        const char *settings;
+    } tools[] = {
+        {"ASAN_OPTIONS", "halt_on_error=1:abort_on_error=0:detect_leaks=0:handle_abort=1:"
+                         "handle_sigill=1:detect_stack_use_after_return=1:allow_addr2line=1:"
+                         "print_legend=0:color=never:exitcode=99"},
+        {"UBSAN_OPTIONS", "halt_on_error=1:print_stacktrace=1:color=never:exitcode=99"},
+        {"MSAN_OPTIONS", "halt_on_error=1:handle_abort=1:color=never:exitcode=99"},
+    };
+    for (const auto &tool : tools) {
+        // The learner's own settings stay, those that the check needs after them: the last of
+        // a name counts.
+        const char *own = std::getenv(tool.name);
+        const std::string before = own != nullptr && *own != '\0' ? std::string(own) + ":" : "";
+        options.environment.push_back(std::string(tool.name) + "=" + before + tool.settings);
+    }
+    return options;
+}
+
 } // namespace
 
 int modes::check_case(const Arguments &arguments) {
@@ -98,8 +127,7 @@ int modes::check_case(const Arguments &arguments) {
     const json::Value &chosen = cases[index];
 
     const std::vector<std::string> command(arguments.begin() + 4, arguments.end());
-    const process::Result run =
-        process::run(command, chosen["stdin"].text(), report::case_seconds, report::output_limit);
+    const process::Result run = process::run(command, chosen["stdin"].text(), case_options());
     if (!run.started) {
         console::print("No se pudo ejecutar " + command[0] + ": " + run.failure + "\n");
         return 2;

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cwchar>
+
 namespace process {
 
 namespace {
@@ -35,6 +37,46 @@ std::wstring quoted(const std::wstring &word) {
     }
     out.append(2 * backslashes, L'\\');
     return out + L"\"";
+}
+
+// The environment block of a program: this process's, with each of `settings` (NAME=VALUE) in
+// place of what it held (names are the same whatever their case); empty when there is nothing
+// to put, and the program inherits this process's.
+std::wstring environment_with(const std::vector<std::string> &settings) {
+    if (settings.empty()) {
+        return {};
+    }
+    std::vector<std::wstring> wanted;
+    wanted.reserve(settings.size());
+    for (const std::string &setting : settings) {
+        wanted.push_back(wide(setting));
+    }
+    std::wstring block;
+    wchar_t *strings = GetEnvironmentStringsW();
+    for (const wchar_t *entry = strings; entry != nullptr && *entry != L'\0';
+         entry += std::wcslen(entry) + 1) {
+        const std::wstring text = entry;
+        // A drive's folder is kept as "=C:=C:\\...": its name starts with '='.
+        const std::wstring name = text.substr(0, text.find(L'=', 1) + 1);
+        bool replaced = false;
+        for (const std::wstring &setting : wanted) {
+            replaced = replaced || (setting.size() >= name.size() &&
+                                    _wcsnicmp(setting.c_str(), name.c_str(), name.size()) == 0);
+        }
+        if (!replaced) {
+            block += text;
+            block += L'\0';
+        }
+    }
+    if (strings != nullptr) {
+        FreeEnvironmentStringsW(strings);
+    }
+    for (const std::wstring &setting : wanted) {
+        block += setting;
+        block += L'\0';
+    }
+    block += L'\0';
+    return block;
 }
 
 class Handle {
@@ -83,8 +125,8 @@ bool drain(Handle &pipe, std::string &into) {
 
 } // namespace
 
-Result run(const std::vector<std::string> &command, const std::string &input, double seconds,
-           std::size_t limit) {
+Result run(const std::vector<std::string> &command, const std::string &input,
+           const Options &options) {
     Result result;
     SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     Handle in_read, in_write, out_read, out_write, err_read, err_write;
@@ -117,12 +159,15 @@ Result run(const std::vector<std::string> &command, const std::string &input, do
     limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
     SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits);
     PROCESS_INFORMATION started{};
+    std::wstring environment = environment_with(options.environment);
     // A start that fails with an internal error is the system's, not the program's: Wine's
     // loader, for one, now and then cannot place a new process in memory. Twice more is enough.
     DWORD error = 0;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        if (CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr,
-                           nullptr, &startup, &started)) {
+        if (CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE,
+                           CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT,
+                           environment.empty() ? nullptr : &environment[0], nullptr, &startup,
+                           &started)) {
             error = 0;
             break;
         }
@@ -152,12 +197,12 @@ Result run(const std::vector<std::string> &command, const std::string &input, do
     }
     in_write.close();
 
-    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(seconds * 1000);
+    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(options.seconds * 1000);
     bool ended = false;
     for (;;) {
         const bool out_open = drain(out_read, result.out);
         const bool err_open = drain(err_read, result.err);
-        if (result.out.size() + result.err.size() > limit) {
+        if (result.out.size() + result.err.size() > options.limit) {
             result.stopped = report::Stopped::output;
             break;
         }
