@@ -103,13 +103,13 @@ endif()
 
 # A plain build, on a machine that runs Valgrind: each case runs under memcheck, stopped at the
 # first error, with the whole paths of the frames' files and where each value never given
-# came from.
+# came from. Not --quiet, which leaves out the stack of a program ended by a signal.
 if(RUNTIME_CHECKS STREQUAL "valgrind" OR
    (RUNTIME_CHECKS STREQUAL "auto" AND runtime_check_kind STREQUAL "none"))
   if(NOT CMAKE_CROSSCOMPILING AND NOT WASI)
     find_program(VALGRIND valgrind)
     if(VALGRIND)
-      set(case_launcher ${VALGRIND} --tool=memcheck --quiet --track-origins=yes --fullpath-after=
+      set(case_launcher ${VALGRIND} --tool=memcheck --track-origins=yes --fullpath-after=
         --exit-on-first-error=yes --error-exitcode=99 --leak-check=no)
       set(runtime_check_kind valgrind)
     endif()
