@@ -20,6 +20,10 @@
 #   case_launcher          what runs a program in a case (Valgrind's memcheck), or nothing
 #   case_environment       what a case's test needs in its environment (ENVIRONMENT), or nothing
 #   case_path              a folder a case's program needs on its PATH (MSVC's runtime), or nothing
+# and, for the tests that build a learner's mistakes as each compiler would (tests/runtime/):
+#   runtime_sanitizer_options, runtime_trap_options  the options of GCC's and Clang's checks, and
+#                          of those made illegal instructions (MinGW)
+#   memcheck_launcher      Valgrind's memcheck as a case runs under it, or nothing
 include(CheckCXXSourceCompiles)
 include(CheckCXXSourceRuns)
 
@@ -32,6 +36,10 @@ set(runtime_check_kind none)
 set(case_launcher)
 set(case_environment)
 set(case_path)
+
+set(runtime_sanitizer_options
+  -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -g)
+set(runtime_trap_options -fsanitize=undefined -fsanitize-undefined-trap-on-error -g)
 
 # A program that a check's build must compile, link (and for MSVC, run) with the options: it
 # indexes an array, so that the bounds checks are there.
@@ -66,16 +74,14 @@ if(NOT RUNTIME_CHECKS STREQUAL "off" AND NOT RUNTIME_CHECKS STREQUAL "valgrind" 
       get_filename_component(case_path ${CMAKE_CXX_COMPILER} DIRECTORY)
     endif()
   elseif(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-    set(sanitizers -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -g)
-    set(trapping -fsanitize=undefined -fsanitize-undefined-trap-on-error -g)
-    runtime_checks_try(RUNTIME_CHECKS_SANITIZERS ${sanitizers})
+    runtime_checks_try(RUNTIME_CHECKS_SANITIZERS ${runtime_sanitizer_options})
     if(RUNTIME_CHECKS_SANITIZERS)
-      set(runtime_check_options ${sanitizers})
+      set(runtime_check_options ${runtime_sanitizer_options})
       set(runtime_check_kind address)
     else()
-      runtime_checks_try(RUNTIME_CHECKS_TRAPPING ${trapping})
+      runtime_checks_try(RUNTIME_CHECKS_TRAPPING ${runtime_trap_options})
       if(RUNTIME_CHECKS_TRAPPING)
-        set(runtime_check_options ${trapping})
+        set(runtime_check_options ${runtime_trap_options})
         set(runtime_check_kind undefined-trap)
       endif()
     endif()
@@ -104,16 +110,18 @@ endif()
 # A plain build, on a machine that runs Valgrind: each case runs under memcheck, stopped at the
 # first error, with the whole paths of the frames' files and where each value never given
 # came from. Not --quiet, which leaves out the stack of a program ended by a signal.
-if(RUNTIME_CHECKS STREQUAL "valgrind" OR
-   (RUNTIME_CHECKS STREQUAL "auto" AND runtime_check_kind STREQUAL "none"))
-  if(NOT CMAKE_CROSSCOMPILING AND NOT WASI)
-    find_program(VALGRIND valgrind)
-    if(VALGRIND)
-      set(case_launcher ${VALGRIND} --tool=memcheck --track-origins=yes --fullpath-after=
-        --exit-on-first-error=yes --error-exitcode=99 --leak-check=no)
-      set(runtime_check_kind valgrind)
-    endif()
+set(memcheck_launcher)
+if(NOT CMAKE_CROSSCOMPILING AND NOT WASI)
+  find_program(VALGRIND valgrind)
+  if(VALGRIND)
+    set(memcheck_launcher ${VALGRIND} --tool=memcheck --track-origins=yes --fullpath-after=
+      --exit-on-first-error=yes --error-exitcode=99 --leak-check=no)
   endif()
+endif()
+if(memcheck_launcher AND (RUNTIME_CHECKS STREQUAL "valgrind" OR
+   (RUNTIME_CHECKS STREQUAL "auto" AND runtime_check_kind STREQUAL "none")))
+  set(case_launcher ${memcheck_launcher})
+  set(runtime_check_kind valgrind)
 endif()
 
 message(STATUS "The exercises' programs are checked as they run with: ${runtime_check_kind}")

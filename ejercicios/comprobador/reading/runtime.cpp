@@ -144,7 +144,7 @@ bool sanitizer_frame(const std::string &line, Frame &frame) {
     frame = Frame();
     const std::size_t build = rest.rfind(" (BuildId: ");
     if (build != std::string::npos && rest.back() == ')') {
-        rest = rest.substr(0, build);
+        rest.resize(build);
     }
     const bool named = starts_with(rest, "in ");
     if (named) {
@@ -522,7 +522,7 @@ void read_memcheck(Report &report, const std::vector<std::string> &lines, std::s
     report.text = words;
     report.kind = memcheck_kind(words, report);
     at++;
-    std::vector<Frame> ignored;
+    // Where the frames that follow go; none, after words that no stack follows.
     std::vector<Frame> *into = &report.frames;
     // An error's lines run to a marked line with nothing after the mark.
     for (; at < lines.size(); at++) {
@@ -537,7 +537,9 @@ void read_memcheck(Report &report, const std::vector<std::string> &lines, std::s
             break;
         }
         if (memcheck_frame(line, frame)) {
-            into->push_back(frame);
+            if (into != nullptr) {
+                into->push_back(frame);
+            }
         } else if (starts_with(line, "Address 0x")) {
             read_memcheck_address(report, line);
             into = has(line, "free'd") ? &report.object.freed : &report.object.allocated;
@@ -553,7 +555,7 @@ void read_memcheck(Report &report, const std::vector<std::string> &lines, std::s
             into = &report.origin_frames;
         } else {
             // Other words (advice, a count of errors): what follows them is not the stack.
-            into = &ignored;
+            into = nullptr;
         }
     }
     if (report.kind == "invalid-access" && report.null_address) {

@@ -39,7 +39,7 @@ int main(int argc, char **argv) {
     int n = argc + 1; // 3 with one argument
     int matriz[FILA][COLUMNA] = {};
     if (modo == "pila") {
-        int (*filas)[COLUMNA] = matriz;
+        int(*filas)[COLUMNA] = matriz;
         std::cout << filas[n][0] << "\n";
     } else if (modo == "global") {
         int *p = mismo(tabla);
