@@ -13,6 +13,7 @@
 #include "explain-runtime/faults.h"
 #include "modes.h"
 #include "process/process.h"
+#include "reading/lines.h"
 #include "reading/program.h"
 #include "reading/runtime.h"
 #include "report/endings.h"
@@ -53,6 +54,72 @@ std::string as_windows_shows(std::string output, bool waits) {
     return output;
 }
 #endif
+
+// Where a Windows program's address is in its source, from addr2line (COMPROBADOR_ADDR2LINE,
+// which the build names from the compiler's folder, else the one on the PATH): its function and
+// "FILE:LINE"; false when it cannot say.
+bool addr2line(const std::string &program, const std::string &address, std::string &function,
+               std::string &place) {
+    const char *own = std::getenv("COMPROBADOR_ADDR2LINE");
+    process::Options options;
+    options.seconds = 30;
+    const process::Result found = process::run(
+        {own != nullptr && *own != '\0' ? own : "addr2line", "-f", "-C", "-e", program, address},
+        "", options);
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < found.out.size();) {
+        std::size_t end = found.out.find('\n', start);
+        end = end == std::string::npos ? found.out.size() : end;
+        std::string line = found.out.substr(start, end - start);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) {
+            line.pop_back();
+        }
+        lines.push_back(line);
+        start = end + 1;
+    }
+    if (!found.started || found.status != 0 || lines.size() < 2 || lines[1].rfind("??", 0) == 0) {
+        return false;
+    }
+    function = lines[0];
+    // "FILE:LINE (discriminator 2)": the place alone.
+    place = lines[1].substr(0, lines[1].find(" ("));
+    return true;
+}
+
+// A fault that ended a Windows program, as the checker writes it for the reader of runtime
+// reports (reading/runtime.h): its code and address, and the line of the address, from the
+// program's own line table (a build with -g) or else from addr2line.
+std::string windows_report(const process::Result &run, const std::string &program) {
+    static const char digits[] = "0123456789abcdef";
+    const auto hex = [](unsigned long long value) {
+        std::string text;
+        for (unsigned long long rest = value; rest > 0 || text.empty(); rest /= 16) {
+            text.insert(text.begin(), digits[rest % 16]);
+        }
+        return "0x" + text;
+    };
+    const process::Fault &fault = run.fault;
+    std::string text = "Windows exception " + hex(fault.code) + " at " + hex(fault.address);
+    if (fault.code == 0xC0000005UL) {
+        text +=
+            std::string(fault.write ? " writing" : " reading") + " address " + hex(fault.accessed);
+    }
+    text += "\n";
+    if (fault.address == 0) {
+        return text;
+    }
+    std::string image, file;
+    long line = 0;
+    if (console::read_file(program, image) && lines::place_of(image, fault.address, file, line)) {
+        return text + "    #0 " + hex(fault.address) + " in ?? " + file + ":" +
+               std::to_string(line) + "\n";
+    }
+    std::string function, place;
+    if (addr2line(program, hex(fault.address), function, place)) {
+        return text + "    #0 " + hex(fault.address) + " in " + function + " " + place + "\n";
+    }
+    return text;
+}
 
 // How the program ended, in words, or nothing when it ended with 0.
 std::string ending_of(const process::Result &run) {
@@ -126,7 +193,7 @@ const char *stopped_name(report::Stopped stopped) {
 
 // A run as the page's --explain-fault mode takes it, written to `path` for a maintainer to
 // replay its explanation: { "fault", "files", "stopped", "input": { "ended", "left", "text" } }.
-bool record_run(const std::string &path, const process::Result &run,
+bool record_run(const std::string &path, const process::Result &run, const std::string &fault,
                 const program::Program &program, const std::string &input) {
     std::map<std::string, json::Value> files;
     for (const auto &[name, file] : program.files()) {
@@ -138,7 +205,7 @@ bool record_run(const std::string &path, const process::Result &run,
     }
     const char *stopped = stopped_name(run.stopped);
     const json::Value record = json::Value::object(
-        {{"fault", json::Value(run.err)},
+        {{"fault", json::Value(fault)},
          {"files", json::Value::object(files)},
          {"stopped", stopped == nullptr ? json::Value() : json::Value(stopped)},
          {"input", json::Value::object({{"ended", json::Value(run.input_ended)},
@@ -157,6 +224,7 @@ process::Options case_options() {
     options.limit = report::output_limit;
     options.typed = true;
     options.ask_where = true;
+    options.debugged = true;
     const struct {
         const char *name;
         const char *settings;
@@ -224,7 +292,11 @@ int modes::check_case(const Arguments &arguments) {
     }
     // What the runtime checks saw, explained in the learner's code; what the program wrote on
     // standard error without their words.
-    const std::vector<runtime::Report> reports = runtime::parse(run.err);
+    std::string fault = run.err;
+    if (run.fault.code != 0) {
+        fault += windows_report(run, command[0]);
+    }
+    const std::vector<runtime::Report> reports = runtime::parse(fault);
     program::Program program;
     read_learners_files(reports, program);
     faults::Input taken;
@@ -233,10 +305,17 @@ int modes::check_case(const Arguments &arguments) {
     taken.left = run.input_left < 0 ? 0 : run.input_left;
     taken.text = input;
     const faults::Explanation explained = faults::explain(reports, program, run.stopped, taken);
-    report::Case shown =
-        report::case_of(heading::title(arguments[1], chosen["name"].string()), input,
-                        chosen["stdout"].text(), run.out, runtime::own_output(run.err), run.stopped,
-                        reports.empty() ? ending_of(run) : explained.ending);
+    // A fault that Windows saw is told as its code says it, as before; the sanitizers' faults,
+    // which end the program themselves, by what they are.
+    const bool windows_fault = !reports.empty() && reports.front().tool == "Windows";
+    std::string ending = reports.empty() ? ending_of(run) : explained.ending;
+    if (windows_fault) {
+        ending = report::windows_fault_words(run.fault.code);
+        ending = ending.empty() ? ending_of(run) : ending;
+    }
+    report::Case shown = report::case_of(heading::title(arguments[1], chosen["name"].string()),
+                                         input, chosen["stdout"].text(), run.out,
+                                         runtime::own_output(run.err), run.stopped, ending);
     shown.fault = explained.text;
 #ifdef _WIN32
     shown.obtained = as_windows_shows(shown.obtained, chosen["waits"].boolean() &&
@@ -247,7 +326,7 @@ int modes::check_case(const Arguments &arguments) {
         // What a stopped program wrote matters as far as the expected dialogue goes.
         shown.obtained = shown.obtained.substr(0, shown.expected.size() + 4096);
     }
-    if (!record.empty() && !record_run(record, run, program, input)) {
+    if (!record.empty() && !record_run(record, run, fault, program, input)) {
         console::print("No se pudo escribir " + record + "\n");
         return 2;
     }

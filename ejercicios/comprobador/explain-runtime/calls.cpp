@@ -212,7 +212,8 @@ bool endless_recursion(const Context &c, Found &found) {
         long first = 0;
         long last = 0;
         if (c.learner.size() == 1 && body_of(c.program, function, in, first, last)) {
-            for (long line = first; line <= last; line++) {
+            // Its own head, where it is defined, is no call.
+            for (long line = first + 1; line <= last; line++) {
                 if (c.program.code(in, line).find(function + "(") != std::string::npos) {
                     file = in;
                     return line;
@@ -270,7 +271,13 @@ bool forbidden_operation(const Context &c, Found &found) {
     if (code.find_first_of("/%") != std::string::npos) {
         hints.emplace_back("una división entre 0");
     }
-    if (code.find_first_of("+-*") != std::string::npos || code.find("<<") != std::string::npos) {
+    // Arithmetic, not an arrow, a stream's << or a pointer's *: its signs between blanks, or
+    // given with =, or ++ and --.
+    bool arithmetic = false;
+    for (const char *sign : {" + ", " - ", " * ", "+=", "-=", "*=", "++", "--"}) {
+        arithmetic = arithmetic || code.find(sign) != std::string::npos;
+    }
+    if (arithmetic) {
         hints.emplace_back("una cuenta con enteros que se pasa de su rango");
     }
     if (code.find("->") != std::string::npos) {
@@ -281,7 +288,7 @@ bool forbidden_operation(const Context &c, Found &found) {
                  ": hizo una operación que C++ no permite, y la comprobación lo paró ahí.";
     found.how = hints.empty() ? "Mira qué operación de esta línea no vale con los valores que "
                                 "tiene aquí."
-                              : "En esta línea puede ser " + listed(hints) +
+                              : "En esta línea puede ser " + listed(hints, "o") +
                                     ": mira los valores que tiene aquí.";
     return true;
 }

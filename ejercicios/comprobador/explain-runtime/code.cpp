@@ -205,6 +205,12 @@ std::vector<Place> learner_places(const std::vector<Frame> &frames, const Progra
         place.line = frames[i].line;
         place.column = frames[i].column;
         place.function = called_name(frames[i].function);
+        // A tool that names no function (memcheck's ???, a Windows fault's line): the function
+        // of the learner's code that holds the line.
+        const program::Block *function = program.function_at(file, place.line);
+        if (place.function.empty() && function != nullptr) {
+            place.function = called_name(program::declared_name(function->opener));
+        }
         places.push_back(place);
     }
     return places;
@@ -543,10 +549,10 @@ bool body_of(const Program &program, const std::string &name, std::string &file,
     return false;
 }
 
-std::string listed(const std::vector<std::string> &items) {
+std::string listed(const std::vector<std::string> &items, const std::string &last) {
     std::string text;
     for (std::size_t i = 0; i < items.size(); i++) {
-        text += (i == 0 ? "" : i + 1 == items.size() ? " y " : ", ") + items[i];
+        text += (i == 0 ? "" : i + 1 == items.size() ? " " + last + " " : ", ") + items[i];
     }
     return text;
 }

@@ -144,8 +144,8 @@ std::vector<std::string> condition_names(const Program &program, const std::stri
 bool body_of(const Program &program, const std::string &name, std::string &file, long &first,
              long &last);
 
-// A list said in Spanish: "a", "a y b", "a, b y c".
-std::string listed(const std::vector<std::string> &items);
+// A list said in Spanish: "a", "a y b", "a, b y c" (or with another word than "y").
+std::string listed(const std::vector<std::string> &items, const std::string &last = "y");
 
 // ---------------------------------------------------------------------------------------------
 // The rules: each says whether it explains the fault, and if so fills `found`.

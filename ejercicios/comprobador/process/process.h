@@ -25,6 +25,9 @@ struct Options {
     // A program that is stopped is first sent SIGABRT, and given a moment to say where it is
     // (the sanitizers and Valgrind print its stack then), before it is killed. POSIX only.
     bool ask_where = false;
+    // The program run under Windows' debug API, so that a fault that ends it is known with
+    // its address (Result::fault). Windows only.
+    bool debugged = false;
 };
 
 // A fault that stopped a Windows program, as its debugger saw it: the exception's code, and

@@ -160,6 +160,10 @@ bool sanitizer_frame(const std::string &line, Frame &frame) {
     Frame where;
     if (space != std::string::npos && place(rest.substr(space + 1), where)) {
         where.function = named ? trim(rest.substr(0, space)) : "";
+        // A function that the tool could not name.
+        if (where.function == "??") {
+            where.function.clear();
+        }
         frame = where;
         return true;
     }
@@ -563,8 +567,32 @@ void read_memcheck(Report &report, const std::vector<std::string> &lines, std::s
     }
 }
 
+// ---------------------------------------------------------------------------------------------
+// The Windows checker's own report of a fault that ended the program, as Windows' debug API saw
+// it: "Windows exception 0xc0000005 at 0x140001a2b writing address 0x0", and the frame that
+// addr2line gives for the address, as a sanitizer writes one.
+
+void read_windows(Report &report, const std::vector<std::string> &lines, std::size_t &at,
+                  const std::string &words) {
+    report.tool = "Windows";
+    report.text = words;
+    const unsigned long long code = std::strtoull(words.c_str(), nullptr, 16);
+    report.kind = code == 0xC000001DULL   ? "ILL"
+                  : code == 0xC0000005ULL ? "SEGV"
+                  : code == 0xC00000FDULL ? "stack-overflow"
+                  : code == 0xC0000094ULL ? "FPE"
+                                          : "exception";
+    const std::size_t address = words.find(" address 0x");
+    if (address != std::string::npos) {
+        report.access = has(words, " writing ") ? "write" : "read";
+        report.null_address = std::strtoull(words.c_str() + address + 9, nullptr, 16) < 4096;
+    }
+    at++;
+    report.frames = frames_from(lines, at, sanitizer_frame);
+}
+
 // The first line of a report, or false: `words` is what follows the tool's marks.
-enum class Start { none, undefined, address, memory, memcheck };
+enum class Start { none, undefined, address, memory, memcheck, windows };
 
 Start report_start(const std::string &line, std::string &words, Frame &where) {
     std::string rest;
@@ -574,6 +602,10 @@ Start report_start(const std::string &line, std::string &words, Frame &where) {
         where = Frame();
         place(line.substr(0, runtime_error), where);
         return Start::undefined;
+    }
+    if (starts_with(line, "Windows exception 0x")) {
+        words = line.substr(18);
+        return Start::windows;
     }
     const bool with_mark = marked(line, rest);
     const std::string text = with_mark ? rest : line;
@@ -647,6 +679,8 @@ std::vector<Report> parse(const std::string &text) {
             read_address(report, lines, at, words);
         } else if (start == Start::memory) {
             read_memory(report, lines, at, words);
+        } else if (start == Start::windows) {
+            read_windows(report, lines, at, words);
         } else {
             read_memcheck(report, lines, at, words);
             // Memcheck says a stack overflow twice, the second time with the stack.

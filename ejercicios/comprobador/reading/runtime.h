@@ -1,6 +1,8 @@
 // What the runtime checks wrote when a learner's program went wrong as it ran, read as a list of
 // reports: AddressSanitizer's, UndefinedBehaviorSanitizer's and MemorySanitizer's (GCC's and
-// Clang's, and the page's, which writes the same formats), and Valgrind's memcheck. Each keeps
+// Clang's, and the page's, which writes the same formats), Valgrind's memcheck, and the Windows
+// checker's own line for a fault that Windows' debug API saw ("Windows exception 0xc000001d at
+// 0x140001a2b", with the frame that addr2line gives for the address). Each keeps
 // what an explanation needs: the kind, the access, the frames innermost first, the object that
 // the access touched, the operation and its operands, where a value never given came from.
 #ifndef COMPROBADOR_RUNTIME_H
@@ -41,14 +43,16 @@ struct Object {
 };
 
 struct Report {
-    // "AddressSanitizer", "UndefinedBehaviorSanitizer", "MemorySanitizer" or "Memcheck".
+    // "AddressSanitizer", "UndefinedBehaviorSanitizer", "MemorySanitizer", "Memcheck" or
+    // "Windows".
     std::string tool;
     // AddressSanitizer's own names ("stack-buffer-overflow", "heap-use-after-free",
     // "double-free", "bad-free", "stack-overflow", "SEGV", "ABRT", ...), and these, for what
     // the other tools name in words: "index-out-of-bounds", "signed-integer-overflow",
     // "division-by-zero", "null-pointer", "invalid-value", "shift", "float-cast-overflow",
     // "missing-return", "unreachable", "misaligned", "pointer-overflow", "undefined-behavior",
-    // "uninitialized-value", "heap-buffer-overflow", "invalid-access" and "alloc-dealloc-mismatch".
+    // "uninitialized-value", "heap-buffer-overflow", "invalid-access" and "alloc-dealloc-mismatch";
+    // for Windows' exceptions, "ILL", "SEGV", "stack-overflow", "FPE" or "exception".
     std::string kind;
     std::string text;          // the report's first line, after the tool's own marks
     std::string access;        // "read" or "write", when the report says

@@ -5,6 +5,8 @@
 # UndefinedBehaviorSanitizer, AddressSanitizer alone, MemorySanitizer, and memcheck on a plain
 # build. A program stopped in an endless loop is sent SIGABRT after a second, as the checker
 # does. Run from anywhere; the programs are built in /tmp/fallos, which the frames then name.
+# And lineas.cpp built as a Windows program with the line tables of DWARF 5 and 4, for the
+# reader of line tables, in /tmp/lineas.
 #   sh capture.sh
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -52,3 +54,9 @@ g++ -std=c++17 -g fallos.cpp -o plain
 for mode in sin-valor sin-valor-monton monton liberada dos-veces nulo recursion bucle; do
   run "$memcheck ./plain" $mode
 done >"$here/memcheck.txt"
+
+mkdir -p /tmp/lineas
+cp "$here/lineas.cpp" /tmp/lineas/
+cd /tmp/lineas
+x86_64-w64-mingw32-g++ -std=c++17 -g -O0 lineas.cpp -o "$here/lineas.exe"
+x86_64-w64-mingw32-g++ -std=c++17 -gdwarf-4 -O0 lineas.cpp -o "$here/lineas-dwarf4.exe"
