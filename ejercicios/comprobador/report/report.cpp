@@ -232,8 +232,11 @@ std::vector<std::string> learner_report(const Reads &reads, const Case &run, std
         rows.push_back(row);
     }
     rows.emplace_back("");
+    // A program that ended badly stopped in the middle of its line: that is no missing line
+    // break.
     if (!run.expected.empty() && run.expected.back() == '\n' && !run.obtained.empty() &&
-        run.obtained.back() != '\n' && run.stopped == Stopped::no) {
+        run.obtained.back() != '\n' && run.stopped == Stopped::no && run.ending.empty() &&
+        run.fault.empty()) {
         sentences.emplace_back("La última línea de tu programa no termina con un salto de línea.");
     }
     std::vector<std::string> all = expected;
