@@ -308,14 +308,14 @@ int modes::check_case(const Arguments &arguments) {
     // A fault that Windows saw is told as its code says it, as before; the sanitizers' faults,
     // which end the program themselves, by what they are.
     const bool windows_fault = !reports.empty() && reports.front().tool == "Windows";
-    std::string ending = reports.empty() ? ending_of(run) : explained.ending;
+    std::string ended = reports.empty() ? ending_of(run) : explained.ending;
     if (windows_fault) {
-        ending = report::windows_fault_words(run.fault.code);
-        ending = ending.empty() ? ending_of(run) : ending;
+        ended = report::windows_fault_words(run.fault.code);
+        ended = ended.empty() ? ending_of(run) : ended;
     }
     report::Case shown = report::case_of(heading::title(arguments[1], chosen["name"].string()),
                                          input, chosen["stdout"].text(), run.out,
-                                         runtime::own_output(run.err), run.stopped, ending);
+                                         runtime::own_output(run.err), run.stopped, ended);
     shown.fault = explained.text;
 #ifdef _WIN32
     shown.obtained = as_windows_shows(shown.obtained, chosen["waits"].boolean() &&

@@ -50,18 +50,18 @@ class Reader {
         return value;
     }
     std::int64_t signed_leb() {
-        std::int64_t value = 0;
+        std::uint64_t bits = 0;
         int shift = 0;
         unsigned char b = 0;
         do {
             b = byte();
-            value |= static_cast<std::int64_t>(b & 0x7F) << shift;
+            bits |= static_cast<std::uint64_t>(b & 0x7F) << shift;
             shift += 7;
         } while (good && (b & 0x80) != 0 && shift < 64);
         if (shift < 64 && (b & 0x40) != 0) {
-            value |= -(std::int64_t{1} << shift);
+            bits |= ~std::uint64_t{0} << shift;
         }
-        return value;
+        return as<std::int64_t>(bits);
     }
     std::string text() {
         std::string value;
@@ -70,7 +70,9 @@ class Reader {
         }
         return value;
     }
-    void skip(std::uint64_t count) { at_ = count > end_ - at_ ? end_ : at_ + count; }
+    void skip(std::uint64_t count) {
+        at_ = count > end_ - at_ ? end_ : at_ + as<std::size_t>(count);
+    }
     std::size_t at() const { return at_; }
     std::size_t end() const { return end_; }
     void move(std::size_t to) { at_ = to < end_ ? to : end_; }
@@ -216,13 +218,14 @@ bool unit_place(Reader &reader, std::uint64_t address, const std::string &image,
     }
     const std::uint64_t header_length = reader.number(offset_size);
     const std::size_t program = reader.at() + as<std::size_t>(header_length);
-    const unsigned minimum_instruction = reader.byte();
+    const std::uint64_t minimum_instruction = reader.byte();
     if (version >= 4) {
         reader.byte();
     }
     reader.byte(); // default_is_stmt: every row counts here
-    const int line_base = static_cast<signed char>(reader.byte());
-    const unsigned line_range = reader.byte();
+    const int base_byte = reader.byte();
+    const int line_base = base_byte >= 128 ? base_byte - 256 : base_byte;
+    const std::uint64_t line_range = reader.byte();
     const unsigned opcode_base = reader.byte();
     std::vector<unsigned> lengths(opcode_base > 0 ? opcode_base : 1, 0);
     for (unsigned i = 1; i < opcode_base; i++) {
@@ -256,7 +259,8 @@ bool unit_place(Reader &reader, std::uint64_t address, const std::string &image,
                     // A folder other than the compilation's, the first, may be relative to it.
                     folders.push_back(folders.empty() ? path : joined(folders[0], path));
                 } else {
-                    files.push_back(joined(folder < folders.size() ? folders[folder] : "", path));
+                    files.push_back(joined(
+                        folder < folders.size() ? folders[as<std::size_t>(folder)] : "", path));
                 }
             }
         }
@@ -273,7 +277,8 @@ bool unit_place(Reader &reader, std::uint64_t address, const std::string &image,
             const std::uint64_t folder = reader.unsigned_leb();
             reader.unsigned_leb();
             reader.unsigned_leb();
-            files.push_back(joined(folder < folders.size() ? folders[folder] : "", name));
+            files.push_back(
+                joined(folder < folders.size() ? folders[as<std::size_t>(folder)] : "", name));
         }
     }
     if (!reader.good || line_range == 0) {
