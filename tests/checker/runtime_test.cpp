@@ -371,6 +371,23 @@ TEST(Runtime, TheProgramsOwnErrorOutputIsToldApart) {
               std::vector<std::string>{"CargarMatrix(int (*) [10], int, int) /src/filsum.cpp:76"});
 }
 
+// A report cut or garbled, as a page or a program that wrote over it may leave one, is read as
+// far as it goes: a line like a frame that is none ends nothing and reads nothing.
+TEST(Runtime, AGarbledReportIsReadAsFarAsItGoes) {
+    const std::string address = captured("clang-address.txt");
+    const std::size_t frame = address.find("    #0 ");
+    ASSERT_NE(frame, std::string::npos);
+    std::string garbled = address;
+    garbled.insert(frame + 4, "#    ");
+    const std::vector<Report> reports = runtime::parse(garbled);
+    ASSERT_EQ(reports.size(), 1U);
+    EXPECT_EQ(reports[0].kind, "SEGV");
+    EXPECT_EQ(reports[0].frames.size(), 3U);
+    const std::vector<Report> cut = runtime::parse(address.substr(0, frame + 12));
+    ASSERT_EQ(cut.size(), 1U);
+    EXPECT_EQ(cut[0].kind, "SEGV");
+}
+
 // A report without its stack, as a page may give one, is placed at the error's own line.
 TEST(Runtime, AnUndefinedOperationWithoutAStackIsAtItsOwnLine) {
     const std::vector<Report> reports = runtime::parse(

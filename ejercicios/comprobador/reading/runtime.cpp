@@ -390,6 +390,7 @@ void read_address(Report &report, const std::vector<std::string> &lines, std::si
         report.null_address = true;
     }
     at++;
+    Frame probe;
     for (; at < lines.size(); at++) {
         std::string rest;
         const std::string line = trim(lines[at]);
@@ -405,7 +406,7 @@ void read_address(Report &report, const std::vector<std::string> &lines, std::si
             report.access = "write";
         } else if (has(line, "address points to the zero page")) {
             report.null_address = true;
-        } else if (starts_with(line, "#") && report.frames.empty()) {
+        } else if (report.frames.empty() && sanitizer_frame(line, probe)) {
             report.frames = frames_from(lines, at, sanitizer_frame);
             at--;
         } else if (has(line, "is located in stack of thread")) {
