@@ -3,8 +3,10 @@
 (stand_in.cpp) passes or fails a case, and the report says why in Spanish, with the cause first:
 a crash named in words, an endless loop stopped in time, a flood of output, standard error and
 the exit status, a program that does not exist. On Windows (under Wine) the CR LF line ends and
-the command interpreter's PAUSE text are no difference. The modes that serve the page (a case
-run elsewhere, a failed build, an ending, the limits) answer its JSON with the report's words.
+the command interpreter's PAUSE text are no difference. What a runtime check writes when it stops
+the program is how it ended, not the program's standard error. The modes that serve the page (a
+case run elsewhere, with a fault too, a failed build, an ending, the limits, a fault explained
+alone, the faults' rules) answer its JSON with the report's words.
 
     checker_test.py [--windows] --work DIR -- CHECKER... -- STAND_IN
 """
@@ -23,6 +25,28 @@ RADIMET = (
     "INTRODUZCA EL RADIO DE LA CIRCUNFERENCIA\nAREA =\t\t28.2743\nLONGITUD =\t\t18.8496\n\n"
 )
 TITLE = "PROGRAMA QUE CALCULA EL AREA Y LONGITUD DE UNA CIRCUNFERENCIA\n"
+# A learner's file as the page gives it, and what the runtime checks wrote of it: a division by
+# zero, and a program that the check stopped while it read in a loop.
+FILES = {"prueba.cpp": "#include <iostream>\n"
+                       "int main() {\n"
+                       "    int cero = 0;\n"
+                       "    std::cout << 10 / cero;\n"
+                       "    int n = 0;\n"
+                       "    int suma = 0;\n"
+                       "    while (n != 5) {\n"
+                       "        std::cin >> n;\n"
+                       "        suma += n;\n"
+                       "    }\n"
+                       "    return suma;\n"
+                       "}\n"}
+DIVISION = ("prueba.cpp:4:21: runtime error: division by zero\n"
+            "    #0 0x55d5 in main /src/prueba.cpp:4\n")
+STOPPED = ("AddressSanitizer:DEADLYSIGNAL\n"
+           "=================================================================\n"
+           "==7==ERROR: AddressSanitizer: ABRT on unknown address 0x0000000010c4 (pc 0x7efc T0)\n"
+           "    #0 0x7efc in std::istream::operator>>(int&) (/lib/x86_64-linux-gnu/libstdc++.so.6+0x1)\n"
+           "    #1 0x55f2 in main /src/prueba.cpp:8\n"
+           "    #2 0x7efc in __libc_start_call_main ../sysdeps/nptl/libc_start_call_main.h:58\n")
 
 
 def table(work):
@@ -56,6 +80,33 @@ def page_modes(checker):
          f"{crash}: una operación imposible, como dividir un entero entre 0.\n"),
         ("a good ending has no words", "--ending", {"status": 0}, 0, ""),
         ("the limits of a case", "--limits", None, 0, {"seconds": 5, "bytes": 1048576}),
+        ("a case run elsewhere with a fault fails, its output right, with the fault explained",
+         "--report", {**case, "obtained": RADIMET, "fault": DIVISION, "files": FILES}, 0,
+         ["No pasa: prueba, «radio 3»", "Tu programa terminó de golpe por un error grave: una "
+          "operación imposible", "prueba.cpp, línea 4: en `main`, `10 / cero` divide entre"]),
+        ("a fault is explained alone for the page's terminal", "--explain-fault",
+         {"fault": DIVISION, "files": FILES, "stopped": None, "input": {"ended": True, "left": 0}}, 0,
+         {"rule": "division-by-zero", "file": "prueba.cpp", "line": 4,
+          "text": "prueba.cpp, línea 4: en `main`, `10 / cero` divide entre `cero`, que vale 0: "
+                  "dividir un entero entre 0 no tiene resultado. Comprueba antes que `cero` no es 0, "
+                  "y decide qué hace el programa cuando lo es."}),
+        ("a program stopped in a loop, its input all taken, is explained at the loop", "--explain-fault",
+         {"fault": STOPPED, "files": FILES, "stopped": "timeout", "input": {"ended": True, "left": 0}},
+         0, {"rule": "endless-loop", "file": "prueba.cpp", "line": 7,
+             "text": "prueba.cpp, línea 7: el bucle de esta línea no termina: la entrada se acabó, y "
+                     "desde entonces cada lectura falla enseguida, sin esperar, así que el bucle sigue "
+                     "para siempre. Cuando `std::cin >> n` falla, el bucle tiene que terminar: usa la "
+                     "lectura en la condición, como en `while (std::cin >> n && ...)`, o haz que su "
+                     "fallo cambie lo que mira la condición."}),
+        ("a run without a fault has no explanation", "--explain-fault",
+         {"fault": "", "files": FILES, "stopped": None}, 0, None),
+        ("a fault outside the learner's code has no explanation", "--explain-fault",
+         {"fault": DIVISION.replace("/src/prueba.cpp", "/usr/include/c++/12/bits/otro.h"),
+          "files": {}, "stopped": None}, 0, None),
+        ("the rules of the faults, one a line", "--fault-rules", None, 0,
+         "endless-loop\nendless-recursion\noutside-array\nfreed-memory\ndangling-local\n"
+         "null-pointer\nvalue-never-given\nint-overflow\ndivision-by-zero\nforbidden-operation\n"
+         "crash\n"),
         ("a request that is not JSON is refused", "--report", "{", 2, "..."),
         ("a failed build that is not JSON is refused", "--failed-build", "[", 2, "..."),
     ]
@@ -68,10 +119,18 @@ def page_modes(checker):
         problems = []
         if run.returncode != status:
             problems.append(f"exit status {run.returncode}, expected {status}")
-        if isinstance(output, dict):
+        if isinstance(output, dict) or output is None:
             # An answer in JSON: the same value, however its keys are ordered.
-            if parsed(said) != output:
+            if parsed(said) != output or said.strip() == "":
                 problems.append(f"it writes {said!r}, expected the JSON {output!r}")
+        elif isinstance(output, list):
+            # Sentences that the output holds, in this order, however it is wrapped.
+            joined, at = " ".join(said.split()), 0
+            for sentence in output:
+                found = joined.find(" ".join(sentence.split()), at)
+                if found < 0:
+                    problems.append(f"it lacks, or has out of order: {sentence!r}\n{said}")
+                at = max(found, at)
         elif said != output and not (output.endswith("...") and said.startswith(output[:-3])
                                      and said != output[:-3]):
             problems.append(f"it writes {said!r}, expected {output!r}")
@@ -105,6 +164,8 @@ def check_row(args, checker, stand_in, cases_file, mode, text, status, sentences
         problems.append(f"exit status {run.returncode}, expected {status}")
     if sentences is None and output:
         problems.append("a passing case prints a report")
+    if mode == "tools" and "runtime error" in output:
+        problems.append("the runtime check's words are shown as the program's")
     at = 0
     for sentence in sentences or []:
         found = joined.find(" ".join(sentence.split()), at)
@@ -155,6 +216,10 @@ def main():
           "salida de errores (std::cerr)", "Escribió: «roto»."], 3),
         ("a last line without its line break is said", "print", RADIMET.rstrip("\n"), 1,
          ["La última línea de tu programa no termina con un salto de línea."], 3),
+        ("a runtime check's report is how the program ended, not its standard error", "tools",
+         RADIMET, 1,
+         ["Tu programa terminó de golpe por un error grave: una operación imposible, como dividir "
+          "un entero entre 0.", "Escribió: «aviso propio»."], 3),
     ]
     failures = 0
     for name, mode, text, status, sentences, seconds in rows:

@@ -6,6 +6,8 @@
     docs_test.py compile FILE COMPILE_COMMANDS
     docs_test.py reports FILE CHECKER NAME=COMMAND
     docs_test.py explanations FILE CHECKER --compiler CXX --flags FLAGS --work DIR
+    docs_test.py faults FILE CHECKER --compiler CXX --flags FLAGS --runtime FLAGS
+                 [--launcher MEMCHECK] --work DIR
     docs_test.py exercises FILE
     docs_test.py spelling --words WORDS [--quotes] FILE...
     docs_test.py links ROOT
@@ -26,6 +28,10 @@ reports: every report block of FILE (see markdown_doc) is what the exercise's ch
 explanations: every explanation block of FILE is what the checker CHECKER prints, after the
     compiler's output, when the program is built with CXX and FLAGS with the block's mistake of
     tests/compiler/mistakes.json made in it; a line "…" stands for lines left out.
+faults: every fault block of FILE is the end of what the exercise's check prints when the
+    program, built with CXX and FLAGS and the runtime checks' FLAGS, runs the case of the block's
+    mistake of tests/runtime/faults.json; a mistake that only memcheck sees is built without
+    them and run under MEMCHECK. A line "…" stands for lines left out.
 exercises: the exercises of FILE, a program's guide, are the program's in ejercicios/: each
     heading "### N. `name`: title" in the same order, with the statement right after it.
 spelling: the prose of each FILE (with --quotes, only its block quotes; of an HTML page, its
@@ -60,6 +66,8 @@ from exercises import EXERCISES, FOLDER
 from run_dialogue import check
 
 sys.path.insert(0, str(Path(__file__).parent / "compiler"))
+sys.path.insert(0, str(Path(__file__).parent / "runtime"))
+import faults  # noqa: E402
 import mistakes  # noqa: E402
 
 ROOT = Path(__file__).resolve().parent.parent
@@ -150,6 +158,46 @@ def check_explanations(path, checker, compiler, flags, work):
             print(f"ok {path}:{block.line} ({block.name})")
     if not blocks:
         print(f"FAIL: {path} shows no explanation of a failed build")
+        failures += 1
+    return failures
+
+
+def check_faults(path, checker, compiler, flags, runtime, launcher, work):
+    """Each explanation of a fault that the guide shows is what the exercise's check prints."""
+    failures = 0
+    blocks = markdown_doc.faults(path)
+    table = {mistake.name: mistake for mistake in faults.load()}
+    for index, block in enumerate(blocks):
+        mistake = table.get(block.name)
+        if mistake is None:
+            print(f"FAIL {path}:{block.line}: no mistake of tests/runtime/faults.json is {block.name!r}")
+            failures += 1
+            continue
+        # What the learner's build sees, or else memcheck on a plain build.
+        memcheck = not mistake.sees("gcc")
+        if memcheck and not launcher:
+            print(f"FAIL {path}:{block.line}: {block.name!r} is seen under memcheck only: "
+                  "install the Debian package valgrind")
+            failures += 1
+            continue
+        folder = work / str(index)
+        built_with = flags.split() + ([] if memcheck else runtime.split())
+        _, program, output, status = faults.build(mistake, ROOT, folder, compiler, built_with)
+        if status != 0:
+            print(f"FAIL {path}:{block.line}: the mistake does not build:\n{output}")
+            failures += 1
+            continue
+        _, printed = faults.check(mistake, [str(checker)], program, folder / "ejecucion.json",
+                                  launcher.split() if memcheck else [])
+        lines = printed.strip("\n").splitlines()
+        if not shows(block.text, lines):
+            print(f"FAIL {path}:{block.line}: the explanation is not what the check prints:")
+            print("\n".join(lines))
+            failures += 1
+        else:
+            print(f"ok {path}:{block.line} ({block.name})")
+    if not blocks:
+        print(f"FAIL: {path} shows no explanation of a fault as the program runs")
         failures += 1
     return failures
 
@@ -392,6 +440,14 @@ def main():
     explained.add_argument("--compiler", required=True)
     explained.add_argument("--flags", default="")
     explained.add_argument("--work", type=Path, required=True)
+    faults_ = jobs.add_parser("faults")
+    faults_.add_argument("file", type=Path)
+    faults_.add_argument("checker", type=Path)
+    faults_.add_argument("--compiler", required=True)
+    faults_.add_argument("--flags", default="")
+    faults_.add_argument("--runtime", default="")
+    faults_.add_argument("--launcher", default="")
+    faults_.add_argument("--work", type=Path, required=True)
     reports = jobs.add_parser("reports")
     reports.add_argument("file", type=Path)
     reports.add_argument("checker", type=Path)
@@ -418,6 +474,9 @@ def main():
         failures = check_compile(args.file, args.compile_commands)
     elif args.job == "explanations":
         failures = check_explanations(args.file, args.checker, args.compiler, args.flags, args.work)
+    elif args.job == "faults":
+        failures = check_faults(args.file, args.checker, args.compiler, args.flags, args.runtime,
+                                args.launcher, args.work)
     elif args.job == "reports":
         commands = dict(entry.split("=", 1) for entry in args.commands)
         failures = check_reports(args.file, args.checker, {n: shlex.split(c) for n, c in commands.items()})

@@ -20,8 +20,9 @@ MarkdownIt = needs.module("markdown_it", "python3-markdown-it").MarkdownIt
 # A comment before a fenced block says what the block shows: a dialogue of a program or an
 # exercise (`<!-- dialogo: NAME -->`), the report of a failed check
 # (`<!-- informe: EXERCISE | CASE -->`), or the checker's explanation of a build that fails
-# with a mistake of tests/compiler/mistakes.json (`<!-- explicacion: MISTAKE -->`).
-MARK = re.compile(r"<!--\s*(dialogo|informe|explicacion):\s*(.+?)\s*-->")
+# with a mistake of tests/compiler/mistakes.json (`<!-- explicacion: MISTAKE -->`), or of a run
+# that goes wrong with a mistake of tests/runtime/faults.json (`<!-- fallo: MISTAKE -->`).
+MARK = re.compile(r"<!--\s*(dialogo|informe|explicacion|fallo):\s*(.+?)\s*-->")
 
 
 @dataclass(frozen=True)
@@ -59,6 +60,10 @@ def reports(path):
 
 def explanations(path):
     return marked_blocks(path, "explicacion")
+
+
+def faults(path):
+    return marked_blocks(path, "fallo")
 
 
 def code_blocks(path):

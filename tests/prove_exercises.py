@@ -10,7 +10,9 @@ report; applies `<program>/soluciones/<name>.patch` with `git apply` at the copy
 the same checks pass, and the dialogues that the guide shows for the exercise too; then breaks
 the build and sees the checks fail with the compiler's message. So no check is vacuous or judges
 a stale program, no solution is out of date with the program, and no guide promises what the
-solution does not do. The other answers that an exercise lists (ejercicios/intentos/) must be
+solution does not do. The learner's build has the compiler's runtime checks: neither the program
+as it is nor its solution may have a fault as it runs (the solution's checks pass, and the
+program's reports explain none). The other answers that an exercise lists (ejercicios/intentos/) must be
 accepted or rejected as it says.
 
 With --windows, the copy is cross-built for Windows and the checks run the Windows checker
@@ -20,6 +22,7 @@ against the .exe programs under WINE (a Wine session must be running: WINEPREFIX
 import argparse
 import os
 import queue
+import re
 import shutil
 import subprocess
 import sys
@@ -84,11 +87,18 @@ class Copy:
         return run(command, self.root, expect_success, why)
 
 
+# A runtime fault explained in a report, which a lesson as it stands must never have: the
+# runtime checks of the learner's build find nothing in it (no false alarm).
+FAULT = re.compile(r"^\S+\.(cpp|h), línea \d+: |terminó de golpe", re.MULTILINE)
+
+
 def prove(copy, exercise):
     why = "the checks pass on the program as it is, so they prove nothing:\n"
     unchanged = copy.checks(exercise, False, why)
     if "No pasa:" not in unchanged.stdout:
         raise Failed(f"a failed check shows no report:\n{unchanged.stdout}")
+    if FAULT.search(unchanged.stdout):
+        raise Failed(f"the program as it is has a fault as it runs:\n{unchanged.stdout}")
 
     patch = copy.root / exercise.program / "soluciones" / f"{exercise.name}.patch"
     run(["git", "apply", patch], copy.root, why="the solution does not apply to the program:\n")
@@ -121,6 +131,8 @@ def attempt(copy, exercise, attempt_):
     result = copy.checks(exercise, attempt_.accepted, why)
     if not attempt_.accepted and "No pasa:" not in result.stdout:
         raise Failed(f"the attempt is rejected without a report:\n{result.stdout}")
+    if FAULT.search(result.stdout):
+        raise Failed(f"the attempt has a fault as it runs, which its check did not mean:\n{result.stdout}")
 
 
 def main():

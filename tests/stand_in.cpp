@@ -38,6 +38,14 @@ int main(int argc, char **argv) {
     } else if (mode == "stderr") {
         std::cerr << "roto";
         return 2;
+    } else if (mode == "tools") {
+        // A line of its own, then what a runtime check writes when it stops a program, and the
+        // status it ends it with.
+        std::cerr << "aviso propio\n"
+                  << "radimet.cpp:39:25: runtime error: division by zero\n"
+                  << "    #0 0x55d in calcular::entradaDatos() /no/existe/radimet.cpp:39\n"
+                  << std::flush;
+        return 99;
     } else if (mode == "pause") {
 #ifdef _WIN32
         // What filsum does at its end on Windows: the command interpreter's PAUSE.

@@ -57,22 +57,9 @@ void read_program(std::vector<diagnostics::Message> &messages,
 
 // A paragraph cut into lines of at most 79 columns, where a short piece of code between
 // backquotes is not cut across two lines.
-std::string paragraph(std::string sentences) {
-    const char joined = '\x1f';
-    for (std::size_t open = sentences.find('`'); open != std::string::npos;) {
-        const std::size_t close = sentences.find('`', open + 1);
-        if (close == std::string::npos) {
-            break;
-        }
-        if (close - open < 40) {
-            std::replace(sentences.begin() + static_cast<long>(open),
-                         sentences.begin() + static_cast<long>(close), ' ', joined);
-        }
-        open = sentences.find('`', close + 1);
-    }
+std::string paragraph(const std::string &sentences) {
     std::string lines;
-    for (std::string line : report::wrap(sentences, 79)) {
-        std::replace(line.begin(), line.end(), joined, ' ');
+    for (const std::string &line : report::wrap_keeping_code(sentences, 79)) {
         lines += line + "\n";
     }
     return lines;
@@ -131,7 +118,10 @@ int modes::build(const Arguments &arguments) {
     const std::vector<std::string> command(arguments.begin() + static_cast<long>(at) + 1,
                                            arguments.end());
     // A build may take minutes and write a lot; it is never stopped for that.
-    const process::Result run = process::run(command, "", 3600, std::size_t{64} << 20);
+    process::Options options;
+    options.seconds = 3600;
+    options.limit = std::size_t{64} << 20;
+    const process::Result run = process::run(command, "", options);
     if (!run.started) {
         console::print("No se pudo ejecutar " + command[0] + ": " + run.failure + "\n");
         return 1;

@@ -49,6 +49,12 @@ bool read_file(const std::string &path, std::string &text) {
     return true;
 }
 
+bool write_file(const std::string &path, const std::string &text) {
+    std::ofstream file(path, std::ios::binary);
+    file << text;
+    return static_cast<bool>(file);
+}
+
 bool read_request(json::Value &request) {
     std::ostringstream whole;
     whole << std::cin.rdbuf();

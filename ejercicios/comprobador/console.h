@@ -19,6 +19,9 @@ void print_lines(const std::vector<std::string> &lines);
 // The whole file at `path`, as bytes; false when it cannot be read.
 bool read_file(const std::string &path, std::string &text);
 
+// Writes `text` to the file at `path`, as bytes; false when it cannot be written.
+bool write_file(const std::string &path, const std::string &text);
+
 // The JSON on standard input; false, said on standard output, when it is not JSON.
 bool read_request(json::Value &request);
 

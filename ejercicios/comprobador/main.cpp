@@ -18,7 +18,8 @@ struct Mode {
 // --compilar is --build's old name, which a learner's build folder configured before the rename
 // still asks for once: CTest reads its tests before the build that configures anew.
 const Mode table[] = {
-    {"", nullptr, "EJERCICIOS.json EJERCICIO CASO -- PROGRAMA", modes::check_case},
+    {"", nullptr, "EJERCICIOS.json EJERCICIO CASO [--record ARCHIVO] -- PROGRAMA",
+     modes::check_case},
     {"--build", "--compilar", "[--source ARCHIVO...] -- ORDEN", modes::build},
     {"--explain", nullptr, "< COMPILACION.json", modes::explain},
     {"--rules", nullptr, "", modes::rules},
@@ -26,6 +27,8 @@ const Mode table[] = {
     {"--failed-build", nullptr, "< COMPILACION.json", modes::failed_build},
     {"--ending", nullptr, "< FINAL.json", modes::ending},
     {"--limits", nullptr, "", modes::limits},
+    {"--explain-fault", nullptr, "< FALLO.json", modes::explain_fault},
+    {"--fault-rules", nullptr, "", modes::fault_rules},
 };
 
 } // namespace

@@ -21,6 +21,8 @@ int report(const Arguments &arguments);
 int failed_build(const Arguments &arguments);
 int ending(const Arguments &arguments);
 int limits(const Arguments &arguments);
+int explain_fault(const Arguments &arguments);
+int fault_rules(const Arguments &arguments);
 
 // Writes how the checker is used, and returns the status of a check that could not be made.
 int usage();

@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "console.h"
+#include "explain-runtime/faults.h"
 #include "explain/explain.h"
 #include "modes.h"
 #include "reading/diagnostics.h"
 #include "reading/program.h"
+#include "reading/runtime.h"
 #include "report/endings.h"
 #include "report/heading.h"
 #include "report/report.h"
@@ -77,6 +79,12 @@ json::Value explained_build(const json::Value &request) {
     return json::Value::object({{"messages", json::Value::array(listed)}});
 }
 
+report::Stopped stopped_from(const std::string &name) {
+    return name == "timeout"  ? report::Stopped::timeout
+           : name == "output" ? report::Stopped::output
+                              : report::Stopped::no;
+}
+
 // A mode that reads its request as JSON on standard input and takes no arguments of its own:
 // `answer` writes what it says. Exit status 0, or 2 when there is no request to answer.
 int answering(const modes::Arguments &arguments, void (*answer)(const json::Value &request)) {
@@ -91,10 +99,22 @@ int answering(const modes::Arguments &arguments, void (*answer)(const json::Valu
     return 0;
 }
 
-report::Stopped stopped_from(const std::string &name) {
-    return name == "timeout"  ? report::Stopped::timeout
-           : name == "output" ? report::Stopped::output
-                              : report::Stopped::no;
+// A run's fault as the page gives it: "fault", the runtime checks' reports as text; "files",
+// the learner's files by name; "stopped"; "input", how much of it the program took ({ "ended",
+// "left" }, and its "text" when it is known, else the case's "stdin").
+faults::Explanation explained_fault(const json::Value &request) {
+    program::Program program;
+    for (const auto &[name, text] : request["files"].members()) {
+        program.add(console::base_name(name), text.text());
+    }
+    const json::Value &input = request["input"];
+    faults::Input taken;
+    taken.known = input.kind() == json::Value::Kind::Object;
+    taken.ended = input["ended"].boolean();
+    taken.left = static_cast<long>(input["left"].number());
+    taken.text = input.has("text") ? input["text"].text() : request["stdin"].text();
+    return faults::explain(runtime::parse(request["fault"].text()), program,
+                           stopped_from(request["stopped"].string()), taken);
 }
 
 } // namespace
@@ -128,9 +148,10 @@ int modes::rules(const Arguments &arguments) {
 }
 
 // One case that the page ran itself, as JSON: { "title", "reads", "stdin", "expected",
-// "obtained", "stderr", "stopped" ("timeout", "output" or null), "width", and how it ended:
-// "ending" in words, or "status" (an exit status) or "trap" (a WebAssembly trap's message) }.
-// Writes its report.
+// "obtained", "stderr", "stopped" ("timeout", "output" or null), "width", how it ended:
+// "ending" in words, or "status" (an exit status) or "trap" (a WebAssembly trap's message), and
+// a fault that the runtime checks saw: "fault", "files" and "input" as --explain-fault takes
+// them }. Writes its report; a fault fails the case, with its explanation.
 int modes::report(const Arguments &arguments) {
     return answering(arguments, [](const json::Value &request) {
         std::string ended;
@@ -141,10 +162,16 @@ int modes::report(const Arguments &arguments) {
         } else if (request["status"].number() != 0) {
             ended = report::exit_status_words(static_cast<long>(request["status"].number()));
         }
-        const report::Case shown = report::case_of(
-            request["title"].string(), request["stdin"].text(), request["expected"].text(),
-            request["obtained"].text(), request["stderr"].text(),
-            stopped_from(request["stopped"].string()), ended);
+        // The runtime checks stop the program themselves: how it ended is the fault's.
+        const faults::Explanation fault = explained_fault(request);
+        if (!runtime::parse(request["fault"].text()).empty()) {
+            ended = fault.ending;
+        }
+        report::Case shown = report::case_of(request["title"].string(), request["stdin"].text(),
+                                             request["expected"].text(), request["obtained"].text(),
+                                             runtime::own_output(request["stderr"].text()),
+                                             stopped_from(request["stopped"].string()), ended);
+        shown.fault = fault.text;
         const double width = request.has("width") ? request["width"].number() : 78;
         console::print_lines(report::learner_report(report::reads_from(request["reads"]), shown,
                                                     static_cast<std::size_t>(width)));
@@ -182,5 +209,34 @@ int modes::limits(const Arguments &arguments) {
                        {{"seconds", json::Value(report::case_seconds)},
                         {"bytes", json::Value(static_cast<double>(report::output_limit))}})) +
                    "\n");
+    return 0;
+}
+
+// A run's fault explained, for the page's terminal: { "fault", "files", "stopped", "input" }
+// (as --report takes them) gives { "rule", "file", "line", "text" }, or null when no rule can
+// place the fault in the learner's code.
+int modes::explain_fault(const Arguments &arguments) {
+    return answering(arguments, [](const json::Value &request) {
+        const faults::Explanation fault = explained_fault(request);
+        const json::Value answer = fault.rule.empty()
+                                       ? json::Value()
+                                       : json::Value::object({{"rule", json::Value(fault.rule)},
+                                                              {"file", json::Value(fault.file)},
+                                                              {"line", number(fault.line)},
+                                                              {"text", json::Value(fault.text)}});
+        console::print(json::write(answer) + "\n");
+    });
+}
+
+// The names of the rules that explain a run's fault, one a line, for the tests.
+int modes::fault_rules(const Arguments &arguments) {
+    if (!arguments.empty()) {
+        return usage();
+    }
+    std::string names;
+    for (const std::string &name : faults::rule_names()) {
+        names += name + "\n";
+    }
+    console::print(names);
     return 0;
 }

@@ -196,6 +196,16 @@ TEST(Report, ACrashIsNamedInWords) {
         {report::windows_fault_words(0xC00000FDUL),
          "Tu programa termin\u00F3 de golpe por un error grave "
          "(c\u00F3digo 0xc00000fd): un desbordamiento de la pila"},
+        {report::windows_fault_words(0xC000001DUL),
+         "Tu programa termin\u00F3 de golpe por un error grave (c\u00F3digo 0xc000001d): una "
+         "operaci\u00F3n que C++ no permite"},
+        {report::cause_words(report::Cause::overflow),
+         "Tu programa termin\u00F3 de golpe por un error grave: una cuenta con enteros que se "
+         "pasa"},
+        {report::cause_words(report::Cause::never_given),
+         "Tu programa termin\u00F3 de golpe por un error grave: us\u00F3 un valor que nunca"},
+        {report::cause_words(report::Cause::stack),
+         "Tu programa termin\u00F3 de golpe por un error grave: un desbordamiento de la pila"},
         {report::windows_fault_words(3),
          "Tu programa termin\u00F3 de golpe por un error grave (c\u00F3digo 0x3): "
          "el programa se detuvo a s\u00ED mismo"},
@@ -221,6 +231,57 @@ TEST(Report, ACrashIsNamedInWords) {
         EXPECT_EQ(row.words.substr(0, row.begins.size()), row.begins);
     }
     EXPECT_EQ(report::windows_fault_words(1), "");
+}
+
+// A fault found as the program ran fails the case even when what it showed is the expected
+// dialogue: its explanation is a paragraph of its own after how it ended, cut to the width
+// without splitting short code; a program that ended so in the middle of a line is not said to
+// lack its last line break.
+TEST(Report, AFaultIsItsOwnParagraphAfterHowItEnded) {
+    report::Case run;
+    run.title = "filsum-doce, «una prueba»";
+    run.typed = "";
+    run.expected = "Suma Fila [0] = 1\n";
+    run.obtained = "Suma Fila [0] = 1\n";
+    run.ending = report::cause_words(report::Cause::memory);
+    run.fault = "filsum.cpp, línea 90: en `SumarMatrix`, `matriz[i][j]` lee `matriz[10][0]`, "
+                "fuera del arreglo: `matriz` tiene 10 filas, de 0 a 9.";
+    const std::string first =
+        "filsum.cpp, línea 90: en `SumarMatrix`, `matriz[i][j]` lee `matriz[10][0]`,";
+    const std::string second = "fuera del arreglo: `matriz` tiene 10 filas, de 0 a 9.";
+    const std::vector<std::string> lines = report::learner_report(reads_of("filsum"), run);
+    const auto at = std::find(lines.begin(), lines.end(), first);
+    ASSERT_NE(at, lines.end());
+    ASSERT_GE(at - lines.begin(), 2);
+    EXPECT_EQ(*(at - 1), "");
+    EXPECT_EQ(*(at - 2), "un arreglo, o a través de un puntero no válido.");
+    ASSERT_NE(at + 1, lines.end());
+    EXPECT_EQ(*(at + 1), second);
+    EXPECT_EQ(at + 2, lines.end());
+
+    // With a difference after it, a blank line between; a line cut short is no missing break.
+    run.obtained = "Suma Fila";
+    const std::vector<std::string> cut = report::learner_report(reads_of("filsum"), run);
+    const auto fault = std::find(cut.begin(), cut.end(), second);
+    ASSERT_NE(fault, cut.end());
+    ASSERT_NE(fault + 1, cut.end());
+    EXPECT_EQ(*(fault + 1), "");
+    EXPECT_EQ(std::count_if(cut.begin(), cut.end(),
+                            [](const std::string &line) {
+                                return line.find("salto de línea") != std::string::npos;
+                            }),
+              0);
+}
+
+// A piece of code between backquotes stays on one line when it is short.
+TEST(Report, ShortCodeIsNotCutAcrossLines) {
+    const std::vector<std::string> lines =
+        report::wrap_keeping_code("una frase que llega casi al final `while (std::cin >> x)`", 40);
+    EXPECT_EQ(lines, (std::vector<std::string>{"una frase que llega casi al final",
+                                               "`while (std::cin >> x)`"}));
+    EXPECT_EQ(
+        report::wrap("una frase que llega casi al final `while (std::cin >> x)`", 40),
+        (std::vector<std::string>{"una frase que llega casi al final `while", "(std::cin >> x)`"}));
 }
 
 TEST(Report, SentencesFitEightyColumnsOrTheBox) {

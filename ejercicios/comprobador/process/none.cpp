@@ -4,7 +4,7 @@
 
 namespace process {
 
-Result run(const std::vector<std::string> &, const std::string &, double, std::size_t) {
+Result run(const std::vector<std::string> &, const std::string &, const Options &) {
     Result result;
     result.failure = "este sistema no puede ejecutar otros programas";
     return result;

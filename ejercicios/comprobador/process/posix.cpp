@@ -9,6 +9,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -99,10 +101,74 @@ class Pipe {
     int ends_[2] = {-1, -1};
 };
 
+// The environment of a program: this process's, with each of `settings` (NAME=VALUE) in place of
+// what it held.
+std::vector<std::string> environment_with(const std::vector<std::string> &settings) {
+    std::vector<std::string> all;
+    for (char **entry = environ; *entry != nullptr; ++entry) {
+        const std::string text = *entry;
+        const std::string name = text.substr(0, text.find('=') + 1);
+        const bool replaced =
+            std::any_of(settings.begin(), settings.end(), [&name](const std::string &setting) {
+                return setting.compare(0, name.size(), name) == 0;
+            });
+        if (!replaced) {
+            all.push_back(text);
+        }
+    }
+    all.insert(all.end(), settings.begin(), settings.end());
+    return all;
+}
+
+// The bytes that wait in a pipe, from either end, or -1 when the system does not say.
+long waiting(int end) {
+    int count = 0;
+    return ::ioctl(end, FIONREAD, &count) == 0 ? count : -1;
+}
+
+// A stopped program is sent SIGABRT and given a moment to say where it is, on standard error:
+// what it writes then is kept, its output only up to the limit.
+void where_it_is(pid_t child, Pipe &out, Pipe &err, Result &result, std::size_t limit) {
+    ::kill(child, SIGABRT);
+    const auto deadline = Clock::now() + std::chrono::seconds(3);
+    char buffer[65536];
+    int status = 0;
+    bool ended = false;
+    while (Clock::now() < deadline && (out.end(0) >= 0 || err.end(0) >= 0)) {
+        if (!ended && ::waitpid(child, &status, WNOHANG) == child) {
+            ended = true;
+        }
+        pollfd watched[2] = {{out.end(0), POLLIN, 0}, {err.end(0), POLLIN, 0}};
+        if (::poll(watched, 2, ended ? 0 : 50) < 0 && errno != EINTR) {
+            return;
+        }
+        bool read_any = false;
+        for (int k = 0; k < 2; k++) {
+            if (watched[k].revents == 0) {
+                continue;
+            }
+            Pipe &pipe = k == 0 ? out : err;
+            const ssize_t got = ::read(pipe.end(0), buffer, sizeof buffer);
+            if (got > 0) {
+                std::string &kept = k == 0 ? result.out : result.err;
+                if (k == 1 || kept.size() < limit) {
+                    kept.append(buffer, static_cast<std::size_t>(got));
+                }
+                read_any = true;
+            } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+                pipe.close(0);
+            }
+        }
+        if (ended && !read_any) {
+            return;
+        }
+    }
+}
+
 } // namespace
 
-Result run(const std::vector<std::string> &command, const std::string &input, double seconds,
-           std::size_t limit) {
+Result run(const std::vector<std::string> &command, const std::string &input,
+           const Options &options) {
     Result result;
     if (command.empty() || !runnable(command[0])) {
         result.failure = "no existe, o no se puede ejecutar";
@@ -110,6 +176,14 @@ Result run(const std::vector<std::string> &command, const std::string &input, do
     }
     // A program that stops reading must not end the checker when it writes the rest.
     (void)std::signal(SIGPIPE, SIG_IGN);
+    if (options.ask_where) {
+        // A program asked where it is with SIGABRT leaves no core file behind.
+        struct rlimit core {};
+        if (::getrlimit(RLIMIT_CORE, &core) == 0) {
+            core.rlim_cur = 0;
+            (void)::setrlimit(RLIMIT_CORE, &core);
+        }
+    }
     Pipe in, out, err;
     if (!in.made() || !out.made() || !err.made()) {
         result.failure = std::strerror(errno);
@@ -136,9 +210,11 @@ Result run(const std::vector<std::string> &command, const std::string &input, do
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
 
     std::vector<char *> arguments = argument_vector(command);
+    std::vector<std::string> environment = environment_with(options.environment);
+    std::vector<char *> variables = argument_vector(environment);
     pid_t child = 0;
-    const int spawned =
-        posix_spawnp(&child, arguments[0], &actions, &attributes, arguments.data(), environ);
+    const int spawned = posix_spawnp(&child, arguments[0], &actions, &attributes, arguments.data(),
+                                     variables.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (spawned != 0) {
@@ -151,7 +227,15 @@ Result run(const std::vector<std::string> &command, const std::string &input, do
     err.close(1);
     ::fcntl(in.end(1), F_SETFL, ::fcntl(in.end(1), F_GETFL) | O_NONBLOCK);
 
-    const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    // Typed, the input is given up to the end of one line at a time, the next once the pipe
+    // is empty again: the program has taken the line and waits for more.
+    const bool typed = options.typed && !input.empty() && waiting(in.end(1)) >= 0;
+    const auto line_end = [&input](std::size_t from) {
+        const std::size_t at = input.find('\n', from);
+        return at == std::string::npos ? input.size() : at + 1;
+    };
+    std::size_t allowed = typed ? line_end(0) : input.size();
+    const auto deadline = Clock::now() + std::chrono::duration<double>(options.seconds);
     std::size_t written = 0;
     if (input.empty()) {
         in.close(1);
@@ -171,20 +255,34 @@ Result run(const std::vector<std::string> &command, const std::string &input, do
             // no more is waited for.
             ended = true;
         }
-        pollfd watched[3] = {
-            {in.end(1), POLLOUT, 0}, {out.end(0), POLLIN, 0}, {err.end(0), POLLIN, 0}};
-        const int wait = ended ? 0 : static_cast<int>(std::min<long long>(left.count(), 50));
-        if (::poll(watched, 3, wait) < 0 && errno != EINTR) {
-            break;
-        }
-        if (watched[0].revents != 0) {
-            const ssize_t sent = ::write(in.end(1), input.data() + written, input.size() - written);
-            if (sent > 0) {
-                written += static_cast<std::size_t>(sent);
+        if (in.end(1) >= 0) {
+            const bool taken = !typed || waiting(in.end(1)) == 0;
+            if (typed && taken && written == allowed && allowed < input.size()) {
+                allowed = line_end(allowed);
             }
-            if (written == input.size() || (sent < 0 && errno != EAGAIN && errno != EINTR)) {
+            if (written < allowed) {
+                const ssize_t sent = ::write(in.end(1), input.data() + written, allowed - written);
+                if (sent > 0) {
+                    written += static_cast<std::size_t>(sent);
+                } else if (sent < 0 && errno != EAGAIN && errno != EINTR) {
+                    in.close(1);
+                }
+            } else if (written == input.size() && taken) {
+                result.input_ended = typed;
                 in.close(1);
             }
+        }
+        pollfd watched[3] = {
+            {in.end(1), POLLOUT, 0}, {out.end(0), POLLIN, 0}, {err.end(0), POLLIN, 0}};
+        if (written == allowed) {
+            watched[0].fd = -1;
+        }
+        // While the program has a line to take, it is watched closely: it takes each line as
+        // soon as it asks for one.
+        const int soon = typed && in.end(1) >= 0 ? 1 : 50;
+        const int wait = ended ? 0 : static_cast<int>(std::min<long long>(left.count(), soon));
+        if (::poll(watched, 3, wait) < 0 && errno != EINTR) {
+            break;
         }
         bool read_any = false;
         for (int k = 1; k <= 2; k++) {
@@ -200,7 +298,7 @@ Result run(const std::vector<std::string> &command, const std::string &input, do
                 pipe.close(0);
             }
         }
-        if (result.out.size() + result.err.size() > limit) {
+        if (result.out.size() + result.err.size() > options.limit) {
             result.stopped = report::Stopped::output;
             break;
         }
@@ -208,7 +306,14 @@ Result run(const std::vector<std::string> &command, const std::string &input, do
             break;
         }
     }
+    if (typed) {
+        const long held = in.end(1) >= 0 ? waiting(in.end(1)) : 0;
+        result.input_left = static_cast<long>(input.size() - written) + std::max(held, 0L);
+    }
     if (result.stopped != report::Stopped::no || !ended) {
+        if (result.stopped != report::Stopped::no && options.ask_where && !ended) {
+            where_it_is(child, out, err, result, options.limit);
+        }
         ::kill(-child, SIGKILL);
         ::kill(child, SIGKILL);
         ::waitpid(child, &status, 0);

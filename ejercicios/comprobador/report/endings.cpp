@@ -13,10 +13,41 @@ const char *const stopped_itself =
     "el programa se detuvo a sí mismo (abort, o un assert que no se cumplió)";
 const char *const stack_overflow =
     "un desbordamiento de la pila: una función que se llama a sí misma sin fin";
+const char *const not_allowed =
+    "una operación que C++ no permite, como usar un índice fuera de un arreglo o pasarse del "
+    "rango de un int";
 
 const char *const crash = "Tu programa terminó de golpe por un error grave";
 
+const char *words_of(Cause cause) {
+    switch (cause) {
+    case Cause::memory:
+        return memory_fault;
+    case Cause::impossible:
+        return impossible_operation;
+    case Cause::stopped_itself:
+        return stopped_itself;
+    case Cause::instruction:
+        return "una instrucción no válida, por ejemplo una función que no devuelve su valor";
+    case Cause::not_allowed:
+        return not_allowed;
+    case Cause::stack:
+        return stack_overflow;
+    case Cause::killed:
+        return "el sistema lo terminó, por ejemplo por usar demasiada memoria";
+    case Cause::overflow:
+        return "una cuenta con enteros que se pasa de lo que cabe en su tipo";
+    case Cause::never_given:
+        return "usó un valor que nunca le dio a una variable";
+    }
+    return memory_fault;
+}
+
 } // namespace
+
+std::string cause_words(Cause cause) {
+    return std::string(crash) + ": " + words_of(cause) + ".";
+}
 
 std::string exit_status_words(long status) {
     return "Tu programa terminó con el estado " + std::to_string(status) +
@@ -32,10 +63,9 @@ std::string signal_words(const std::string &name) {
     } else if (name == "SIGABRT") {
         cause = stopped_itself;
     } else if (name == "SIGILL") {
-        cause = "una instrucción no válida, por ejemplo una función que no devuelve "
-                "su valor";
+        cause = words_of(Cause::instruction);
     } else if (name == "SIGKILL") {
-        cause = "el sistema lo terminó, por ejemplo por usar demasiada memoria";
+        cause = words_of(Cause::killed);
     }
     const std::string text = std::string(crash) + " (la señal " + name + ")";
     return cause != nullptr ? text + ": " + cause + "." : text + ".";
@@ -52,6 +82,11 @@ std::string windows_fault_words(unsigned long code) {
         break;
     case 0xC00000FDUL:
         cause = stack_overflow;
+        break;
+    case 0xC000001DUL:
+        // What a check's build makes of an operation that C++ does not allow (MinGW's GCC has
+        // UndefinedBehaviorSanitizer's checks end in an illegal instruction).
+        cause = not_allowed;
         break;
     case 0xC0000409UL:
     case 3: // what abort() returns

@@ -147,6 +147,26 @@ std::vector<std::string> wrap(const std::string &text, std::size_t width) {
     return lines;
 }
 
+std::vector<std::string> wrap_keeping_code(std::string text, std::size_t width) {
+    const char joined = '\x1f';
+    for (std::size_t open = text.find('`'); open != std::string::npos;) {
+        const std::size_t close = text.find('`', open + 1);
+        if (close == std::string::npos) {
+            break;
+        }
+        if (close - open < 40) {
+            std::replace(text.begin() + static_cast<long>(open),
+                         text.begin() + static_cast<long>(close), ' ', joined);
+        }
+        open = text.find('`', close + 1);
+    }
+    std::vector<std::string> lines = wrap(text, width);
+    for (std::string &line : lines) {
+        std::replace(line.begin(), line.end(), joined, ' ');
+    }
+    return lines;
+}
+
 Case case_of(const std::string &title, const std::string &typed, const std::string &expected,
              const std::string &out, const std::string &err, Stopped stopped,
              const std::string &ending) {
@@ -190,7 +210,7 @@ std::vector<std::string> learner_report(const Reads &reads, const Case &run, std
         found.sentence =
             "La diferencia no se ve en pantalla: " + hidden_difference(run.expected, run.obtained);
     }
-    if (found.sentence.empty() && sentences.empty()) {
+    if (found.sentence.empty() && sentences.empty() && run.fault.empty()) {
         return {};
     }
     if (!found.sentence.empty()) {
@@ -212,8 +232,11 @@ std::vector<std::string> learner_report(const Reads &reads, const Case &run, std
         rows.push_back(row);
     }
     rows.emplace_back("");
+    // A program that ended badly stopped in the middle of its line: that is no missing line
+    // break.
     if (!run.expected.empty() && run.expected.back() == '\n' && !run.obtained.empty() &&
-        run.obtained.back() != '\n' && run.stopped == Stopped::no) {
+        run.obtained.back() != '\n' && run.stopped == Stopped::no && run.ending.empty() &&
+        run.fault.empty()) {
         sentences.emplace_back("La última línea de tu programa no termina con un salto de línea.");
     }
     std::vector<std::string> all = expected;
@@ -221,9 +244,25 @@ std::vector<std::string> learner_report(const Reads &reads, const Case &run, std
     for (const std::string &sentence : legend(all)) {
         sentences.push_back(sentence);
     }
-    for (const std::string &sentence : sentences) {
-        for (const std::string &line : wrap(sentence, width)) {
+    // How it ended comes first, then the fault's explanation, a paragraph of its own.
+    const auto add_fault = [&rows, &run, width]() {
+        for (const std::string &line : wrap_keeping_code(run.fault, width)) {
             rows.push_back(line);
+        }
+    };
+    if (sentences.empty() && !run.fault.empty()) {
+        add_fault();
+    }
+    for (std::size_t i = 0; i < sentences.size(); i++) {
+        for (const std::string &line : wrap(sentences[i], width)) {
+            rows.push_back(line);
+        }
+        if (i == 0 && !run.fault.empty()) {
+            rows.emplace_back("");
+            add_fault();
+            if (sentences.size() > 1) {
+                rows.emplace_back("");
+            }
         }
     }
     return rows;

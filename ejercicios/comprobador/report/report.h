@@ -34,6 +34,9 @@ struct Case {
     std::string ending; // how the program ended, in words; empty when it ended well
     Stopped stopped = Stopped::no;
     std::string errors; // what the program wrote on standard error
+    // A fault found as it ran, explained: "FILE, línea N: ..." in one paragraph, shown after
+    // how it ended; empty when there is none (or none that could be placed in its code).
+    std::string fault;
 };
 
 // A case from what the program wrote, as bytes, made valid UTF-8, and how it ended, in words,
@@ -50,6 +53,9 @@ std::vector<std::string> learner_report(const Reads &reads, const Case &run,
 
 // A text cut between words into lines of at most `width` characters; 0 leaves it whole.
 std::vector<std::string> wrap(const std::string &text, std::size_t width);
+
+// The same, where a short piece of code between backquotes is not cut across two lines.
+std::vector<std::string> wrap_keeping_code(std::string text, std::size_t width);
 
 } // namespace report
 

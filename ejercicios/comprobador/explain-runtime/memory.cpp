@@ -1,0 +1,478 @@
+// The rules about memory: a read or a write outside an array, memory already given back, a
+// local of a function or a block that is gone, a null pointer.
+#include <algorithm>
+#include <cctype>
+
+#include "rules.h"
+
+namespace faults::rules {
+
+namespace {
+
+using runtime::Object;
+
+const char *verb(const std::string &access) {
+    return access == "read" ? "lee" : access == "write" ? "escribe en" : "usa";
+}
+
+// A name as the learner wrote it: Clang gives a second local of the same name a number after
+// it ('suma189').
+std::string learners_name(const Program &program, const std::string &name, const std::string &file,
+                          long line) {
+    std::string in;
+    if (name.empty() || declared_at(program, name, file, line, in) != 0) {
+        return name;
+    }
+    std::string shorter = name;
+    while (!shorter.empty() && std::isdigit(static_cast<unsigned char>(shorter.back())) != 0) {
+        shorter.pop_back();
+    }
+    return shorter.empty() ? name : shorter;
+}
+
+// The line of the innermost learner's frame among `frames`, and its place; false when none.
+bool learner_line(const std::vector<runtime::Frame> &frames, const Program &program, Place &place) {
+    const std::vector<Place> places = learner_places(frames, program);
+    if (places.empty()) {
+        return false;
+    }
+    place = places.front();
+    return true;
+}
+
+// The sizes that `new` gives an array on a line: `new int[FILA][COLUMNA]`.
+Array array_allocated(const Program &program, const std::string &code) {
+    Array array;
+    const std::size_t at = code.find("new ");
+    if (at == std::string::npos) {
+        return array;
+    }
+    std::size_t open = code.find('[', at);
+    const std::vector<std::string> type = program::identifiers(code.substr(at + 4, open - at - 4));
+    array.element = type.empty() ? "" : type.back();
+    while (open != std::string::npos && open < code.size() && code[open] == '[') {
+        const std::size_t close = code.find(']', open);
+        if (close == std::string::npos) {
+            break;
+        }
+        const std::string size = program::trim(code.substr(open + 1, close - open - 1));
+        array.sizes.push_back(value_of(program, size));
+        array.size_names.push_back(size);
+        open = close + 1;
+    }
+    return array;
+}
+
+long floor_divide(long a, long b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+// What each place of an array's sizes is called: rows and columns of a matrix, elements of a
+// list.
+std::string extent(const Array &array, std::size_t dimension, bool plural) {
+    if (array.sizes.size() == 2) {
+        return dimension == 0 ? (plural ? "filas" : "fila") : (plural ? "columnas" : "columna");
+    }
+    return plural ? "elementos" : "elemento";
+}
+
+// "`matriz` tiene 10 filas, de 0 a 9", "cada fila de `matriz` tiene 10 columnas, de 0 a 9".
+std::string bounds(const Array &array, std::size_t dimension) {
+    const long size = array.sizes[dimension];
+    const std::string owner = dimension == 0 ? code_text(array.name)
+                                             : "cada " + extent(array, dimension - 1, false) +
+                                                   " de " + code_text(array.name);
+    return owner + " tiene " + std::to_string(size) + " " + extent(array, dimension, true) +
+           ", de 0 a " + std::to_string(size - 1);
+}
+
+// The bound of the loop that runs `variable` around `line`: `filas` of `for (int i = 0; i <
+// filas; i++)`; "" when there is none.
+std::string loop_bound(const Program &program, const std::string &file, long line,
+                       const std::string &variable) {
+    const program::File *found = program.file(file);
+    if (found == nullptr || variable.empty()) {
+        return "";
+    }
+    for (const program::Block &block : found->blocks) {
+        if (block.open > line || (block.close != 0 && line > block.close)) {
+            continue;
+        }
+        const std::string &head = block.opener;
+        const std::size_t first = head.find(';');
+        const std::size_t second = head.find(';', first + 1);
+        if (head.compare(0, 3, "for") != 0 || second == std::string::npos) {
+            continue;
+        }
+        const std::string condition = head.substr(first + 1, second - first - 1);
+        const std::vector<std::string> names = program::identifiers(condition);
+        if (names.size() == 2 && names[0] == variable && condition.find('<') != std::string::npos) {
+            return names[1];
+        }
+    }
+    return "";
+}
+
+// The line of a test that lets sizes in: a condition that says how large `bound` may be
+// (`filas > 12`). 0 when there is none.
+long size_test(const Program &program, const std::string &bound, std::string &file) {
+    for (const auto &[name, each] : program.files()) {
+        for (std::size_t l = 0; l < each.code.size(); l++) {
+            const std::string &code = each.code[l];
+            const bool condition =
+                program::has_word(code, "while") || program::has_word(code, "if");
+            if (!condition || program::has_word(code, "for")) {
+                continue;
+            }
+            for (const char *test : {" >", ">=", " <"}) {
+                const std::size_t at = code.find(bound + test);
+                if (at != std::string::npos &&
+                    (at == 0 || !program::identifier_char(code[at - 1]))) {
+                    file = name;
+                    return static_cast<long>(l) + 1;
+                }
+            }
+        }
+    }
+    return 0;
+}
+
+// The array that an access touched and the element it reached, from the tool's description of
+// the object: the element's indices, each in its size.
+bool element_reached(const Context &c, const Place &place, Array &array,
+                     std::vector<long> &indices) {
+    const Object &object = c.report.object;
+    std::string file = runtime::base_name(object.file);
+    if (object.where == Object::Where::heap) {
+        Place allocated;
+        if (!learner_line(object.allocated, c.program, allocated)) {
+            return false;
+        }
+        array = array_allocated(c.program, c.code(allocated));
+        array.file = allocated.file;
+        array.line = allocated.line;
+        array.name = indexing_near(c.code(place), place.column, "").name;
+    } else if (!object.name.empty() && c.program.has(file)) {
+        const std::string name = learners_name(c.program, object.name, file, object.line);
+        array = array_declared(c.program, name, file, object.line);
+    } else {
+        return false;
+    }
+    if (array.sizes.empty() ||
+        std::any_of(array.sizes.begin(), array.sizes.end(), [](long size) { return size <= 0; })) {
+        return false;
+    }
+    long count = 1;
+    for (const long size : array.sizes) {
+        count *= size;
+    }
+    const long bytes = object.end - object.begin;
+    const long element = bytes > 0 && bytes % count == 0 ? bytes / count
+                         : c.report.size > 0             ? c.report.size
+                                                         : 4;
+    long flat = floor_divide(object.offset - object.begin, element);
+    indices.assign(array.sizes.size(), 0);
+    for (std::size_t d = array.sizes.size(); d-- > 1;) {
+        const long size = array.sizes[d];
+        indices[d] = ((flat % size) + size) % size;
+        flat = floor_divide(flat - indices[d], size);
+    }
+    indices[0] = flat;
+    return true;
+}
+
+// The sentence that says how to keep the index in the array.
+std::string fix_for(const Program &program, const Place &place, const Array &array,
+                    std::size_t dimension, long index, const std::string &subscript) {
+    const long size = array.sizes[dimension];
+    if (index < 0) {
+        return "Los índices empiezan en 0: haz que " +
+               (subscript.empty() ? std::string("el índice") : code_text(subscript)) +
+               " no baje de 0.";
+    }
+    const std::string bound = loop_bound(program, place.file, place.line, subscript);
+    std::string file;
+    const long test = bound.empty() ? 0 : size_test(program, bound, file);
+    if (test != 0) {
+        const std::string where = file == place.file
+                                      ? "la de la línea " + std::to_string(test)
+                                      : "la de " + file + ", línea " + std::to_string(test);
+        const std::string kind = extent(array, dimension, true);
+        return "El programa deja pasar más " + kind +
+               (kind == "elementos" ? " de los que caben" : " de las que caben") +
+               ": haz el arreglo tan grande como lo que deja pasar la prueba "
+               "de los tamaños (" +
+               where + "), o esa prueba tan estricta como el arreglo.";
+    }
+    return "Haz que " + (subscript.empty() ? std::string("el índice") : code_text(subscript)) +
+           " no pase de " + std::to_string(size - 1) + ", o el arreglo más grande.";
+}
+
+// "en `SumarMatrix`, " when the fault is in a function other than main, or always.
+std::string in_function(const Place &place) {
+    return place.function.empty() ? "" : "en " + code_text(place.function) + ", ";
+}
+
+} // namespace
+
+bool outside_array(const Context &c, Found &found) {
+    const Report &report = c.report;
+    const Place place = fault_place(c);
+    const std::string code = c.code(place);
+    const long column =
+        place.frame == 0 && report.place.line == place.line ? report.place.column : place.column;
+    found.file = place.file;
+    found.line = place.line;
+    found.cause = report::Cause::memory;
+    if (report.kind == "index-out-of-bounds") {
+        // UndefinedBehaviorSanitizer names the index and the array's type: its first size is
+        // the one the index went past, which is the last subscript but as many as the type has
+        // sizes after the first.
+        const Indexing indexing = indexing_near(code, column, "");
+        const std::size_t dimensions = static_cast<std::size_t>(
+            std::count(report.array_type.begin(), report.array_type.end(), '['));
+        if (indexing.name.empty() || dimensions == 0 || dimensions > indexing.subscripts.size()) {
+            return false;
+        }
+        const std::size_t which = indexing.subscripts.size() - dimensions;
+        Array array = array_declared(c.program, indexing.name, place.file, place.line);
+        const std::size_t open = report.array_type.find('[');
+        const long size = std::strtol(report.array_type.c_str() + open + 1, nullptr, 10);
+        if (array.sizes.size() != indexing.subscripts.size()) {
+            array.sizes.assign(indexing.subscripts.size(), 1);
+        }
+        array.sizes[which] = size;
+        array.name = indexing.name;
+        const std::string &subscript = indexing.subscripts[which];
+        found.what = in_function(place) + code_text(indexing.text) + " se sale del arreglo: " +
+                     (program::identifiers(subscript).size() == 1 &&
+                              program::identifiers(subscript)[0] == subscript
+                          ? code_text(subscript) + " vale "
+                          : "el índice vale ") +
+                     std::to_string(report.index) + ", y " + bounds(array, which) + ".";
+        found.how = fix_for(c.program, place, array, which, report.index, subscript);
+        return true;
+    }
+    Array array;
+    std::vector<long> indices;
+    const Indexing indexing = indexing_near(code, column, report.object.name);
+    if (!element_reached(c, place, array, indices)) {
+        if (indexing.name.empty()) {
+            return false;
+        }
+        found.what = in_function(place) + code_text(indexing.text) + " " + verb(report.access) +
+                     " memoria fuera del arreglo " + code_text(indexing.name) + ".";
+        found.how = "Mira que cada índice quede entre 0 y el tamaño del arreglo menos 1.";
+        return true;
+    }
+    std::string element = array.name;
+    for (const long index : indices) {
+        element += "[" + std::to_string(index) + "]";
+    }
+    std::size_t outside = 0;
+    while (outside + 1 < indices.size() && indices[outside] >= 0 &&
+           indices[outside] < array.sizes[outside]) {
+        outside++;
+    }
+    const std::string expression = indexing.name.empty() ? "esta línea" : code_text(indexing.text);
+    std::string subscript;
+    if (!indexing.subscripts.empty() && indexing.subscripts.size() == indices.size()) {
+        subscript = indexing.subscripts[outside];
+    }
+    found.what = in_function(place) + expression + " " + verb(report.access) + " " +
+                 code_text(element) + ", fuera del arreglo: " + bounds(array, outside) + ".";
+    const std::vector<std::string> words = program::identifiers(subscript);
+    if (words.size() == 1 && words[0] == subscript) {
+        found.what +=
+            " Ahí " + code_text(subscript) + " vale " + std::to_string(indices[outside]) + ".";
+    }
+    if (array.file != place.file || c.program.function_at(array.file, array.line) !=
+                                        c.program.function_at(place.file, place.line)) {
+        const program::Block *owner = c.program.function_at(array.file, array.line);
+        const std::string function =
+            owner == nullptr ? "" : called_name(program::declared_name(owner->opener));
+        found.what += " " + code_text(array.name) + " se declara en " +
+                      (array.file == place.file ? "la línea " : array.file + ", línea ") +
+                      std::to_string(array.line) +
+                      (function.empty() ? "" : ", en " + code_text(function)) + ".";
+    }
+    found.how = fix_for(c.program, place, array, outside, indices[outside], subscript);
+    return true;
+}
+
+bool freed_memory(const Context &c, Found &found) {
+    const Report &report = c.report;
+    const Place place = fault_place(c);
+    found.file = place.file;
+    found.line = place.line;
+    found.cause = report::Cause::memory;
+    const std::string line = c.written(place);
+    Place freed;
+    const bool freed_known = learner_line(report.object.freed, c.program, freed);
+    const std::string freed_at =
+        freed_known ? (freed.file == place.file ? "la línea " : freed.file + ", línea ") +
+                          std::to_string(freed.line)
+                    : "";
+    if (report.kind == "heap-use-after-free") {
+        const Indexing indexing = indexing_near(c.code(place), place.column, "");
+        const std::string expression =
+            indexing.name.empty() ? "esta línea" : code_text(indexing.text);
+        found.what =
+            in_function(place) + expression + " " + verb(report.access) +
+            " memoria que el programa ya devolvió" +
+            (freed_known ? " con " + code_text(c.written(freed)) + ", en " + freed_at : "") + ": " +
+            (indexing.name.empty() ? std::string("el puntero") : code_text(indexing.name)) +
+            " sigue guardando su dirección, pero esa memoria ya no es del programa.";
+        found.how = "Usa la memoria antes de devolverla: el `delete` va después de su último uso.";
+        return true;
+    }
+    if (report.kind == "double-free" && !report.null_address) {
+        found.what = code_text(line) + " devuelve otra vez memoria que el programa ya devolvió" +
+                     (freed_known ? ", en " + freed_at : "") + ".";
+        found.how = "Lo que se pide con `new` se devuelve una sola vez: quita uno de los dos.";
+        return true;
+    }
+    // A mismatch with memory of no allocation is memory that no `new` gave: AddressSanitizer
+    // says so of a local that it keeps apart to see it used after its function returned.
+    const bool no_allocation = report.text.find("INVALID") != std::string::npos ||
+                               report.object.where == Object::Where::stack;
+    if (report.kind == "alloc-dealloc-mismatch" && !no_allocation) {
+        found.what = code_text(line) +
+                     " devuelve la memoria de otra forma que como se pidió: lo que se pide con "
+                     "`new[]` se devuelve con `delete[]`, y lo que se pide con `new`, con "
+                     "`delete`.";
+        found.how = "Usa la forma que corresponde a su `new`.";
+        return true;
+    }
+    // A free of memory that is not the heap's; Clang 14 takes a stack array for a null pointer
+    // freed twice, which cannot be: a null pointer is never freed.
+    const Object &object = report.object;
+    std::string owner;
+    if (object.where == Object::Where::stack && !object.name.empty()) {
+        const std::string function = called_name(object.function);
+        owner = ": apunta a " + code_text(object.name) + ", una variable local de " +
+                code_text(function) + " (línea " + std::to_string(object.line) +
+                "), que deja de existir sola cuando " + code_text(function) + " termina";
+    }
+    found.what = code_text(line) + " devuelve memoria que no se pidió con `new`" +
+                 (report.kind == "double-free" ? ", o que ya se devolvió" : "") + owner + ".";
+    found.how = "Solo se devuelve con `delete` lo que se pidió con `new`: quita esta línea.";
+    return true;
+}
+
+bool dangling_local(const Context &c, Found &found) {
+    const Report &report = c.report;
+    const Object &object = report.object;
+    const Place place = fault_place(c);
+    if (object.where != Object::Where::stack || object.name.empty()) {
+        return false;
+    }
+    found.file = place.file;
+    found.line = place.line;
+    found.cause = report::Cause::memory;
+    const std::string name =
+        learners_name(c.program, object.name, runtime::base_name(object.file), object.line);
+    const std::string function = called_name(object.function);
+    // What reads through the pointer: a `*` before a name or a call, `*SumaDeFila(fila, n)`.
+    const std::string code = c.code(place);
+    std::string expression = "esta línea";
+    for (std::size_t star = code.find('*'); star != std::string::npos;
+         star = code.find('*', star + 1)) {
+        std::size_t end = star + 1;
+        while (end < code.size() && program::identifier_char(code[end])) {
+            end++;
+        }
+        if (end == star + 1) {
+            continue;
+        }
+        if (end < code.size() && code[end] == '(') {
+            int depth = 0;
+            for (; end < code.size(); end++) {
+                depth += code[end] == '(' ? 1 : code[end] == ')' ? -1 : 0;
+                if (depth == 0) {
+                    end++;
+                    break;
+                }
+            }
+        }
+        expression = code_text(code.substr(star, end - star));
+        break;
+    }
+    if (report.kind == "stack-use-after-return") {
+        found.what = in_function(place) + expression + " " + verb(report.access) + " " +
+                     code_text(name) + ", una variable local de " + code_text(function) +
+                     " (línea " + std::to_string(object.line) + "), cuando " + code_text(function) +
+                     " ya terminó: al volver una función, sus variables locales dejan de "
+                     "existir, y su dirección ya no sirve.";
+        std::string in;
+        long first = 0;
+        long last = 0;
+        std::string type;
+        if (body_of(c.program, function, in, first, last)) {
+            const program::Block *block = c.program.function_at(in, first);
+            const std::string head = block == nullptr ? "" : block->opener;
+            const std::size_t at = head.find(function + "(");
+            type = at == std::string::npos ? "" : program::trim(head.substr(0, at));
+        }
+        const std::size_t star = type.rfind('*');
+        found.how = star != std::string::npos
+                        ? "Devuelve el valor, no su dirección: que " + code_text(function) +
+                              " devuelva " + code_text(program::trim(type.substr(0, star))) +
+                              " en lugar de " + code_text(type) + "."
+                        : "Devuelve el valor, no su dirección.";
+        return true;
+    }
+    found.what = in_function(place) + expression + " " + verb(report.access) + " " +
+                 code_text(name) + ", declarada en la línea " + std::to_string(object.line) +
+                 " dentro de un bloque que ya terminó: al cerrarse su `}`, la variable deja de "
+                 "existir.";
+    found.how = "Declárala fuera del bloque, donde dure tanto como se usa.";
+    return true;
+}
+
+bool null_pointer(const Context &c, Found &found) {
+    const Report &report = c.report;
+    if (report.kind != "null-pointer" && !report.null_address) {
+        return false;
+    }
+    const Place place = fault_place(c);
+    const std::string code = c.code(place);
+    found.file = place.file;
+    found.line = place.line;
+    found.cause = report::Cause::memory;
+    // The pointer: the name before an arrow, else one after a star.
+    std::string pointer;
+    const std::size_t arrow = code.find("->");
+    if (arrow != std::string::npos) {
+        const std::vector<std::string> before = program::identifiers(code.substr(0, arrow));
+        pointer = before.empty() ? "" : before.back();
+    }
+    for (std::size_t star = code.find('*'); pointer.empty() && star != std::string::npos;
+         star = code.find('*', star + 1)) {
+        const std::vector<std::string> after = program::identifiers(code.substr(star + 1));
+        if (!after.empty() && code.compare(star + 1, after[0].size(), after[0]) == 0) {
+            pointer = after[0];
+        }
+    }
+    if (pointer.empty()) {
+        found.what = in_function(place) + "esta línea usa un puntero nulo: un puntero que no "
+                                          "apunta a nada (vale `nullptr`).";
+    } else {
+        std::string in;
+        const long declared = declared_at(c.program, pointer, place.file, place.line, in);
+        const std::string declaration = declared == 0 ? "" : c.program.code(in, declared);
+        const bool set_null =
+            program::has_word(declaration, "nullptr") || program::has_word(declaration, "NULL");
+        found.what =
+            in_function(place) + code_text(c.written(place)) + " usa " + code_text(pointer) +
+            ", que es un puntero nulo: no apunta a ningún objeto" +
+            (set_null ? " (se declara con `nullptr` en la línea " + std::to_string(declared) + ")"
+                      : " (vale `nullptr`)") +
+            ", y ahí no hay nada que usar.";
+    }
+    found.how = "Haz que apunte a un objeto antes de usarlo, o comprueba antes que no es "
+                "`nullptr`.";
+    return true;
+}
+
+} // namespace faults::rules

@@ -1,0 +1,127 @@
+"""The table of runtime mistakes (faults.json): each made in a program, built as a learner's build
+builds it, and run by the checker on a case of an exercise; and what its explanation must say.
+
+Shared by the tests that build the mistakes with GCC, Clang, a plain build under Valgrind and
+MinGW's GCC (explain_test.py), and by the guides' test (docs_test.py faults), which shows some of
+them.
+"""
+
+import json
+import os
+import shutil
+import subprocess
+from dataclasses import dataclass, field
+from pathlib import Path
+
+TABLE = Path(__file__).with_name("faults.json")
+EXERCISES = Path(__file__).resolve().parent.parent.parent / "ejercicios"
+# The learner's builds that the table names.
+SEEN = ("gcc", "clang", "memcheck", "mingw")
+
+
+@dataclass
+class Mistake:
+    name: str
+    program: str
+    file: str
+    find: str
+    replace: str
+    exercise: str
+    case: str
+    rule: str
+    names: list
+    at: str = ""
+    solution: str = ""
+    seen: list = field(default_factory=lambda: ["gcc", "clang"])
+    mingw: str = ""
+
+    def sees(self, build):
+        """Whether the learner's build `build` (one of SEEN) explains the mistake."""
+        return bool(self.mingw) if build == "mingw" else build in self.seen
+
+    def expected_rule(self, build):
+        return self.mingw if build == "mingw" else self.rule
+
+    def make(self, root, folder):
+        """Writes the program's files with the solution applied, if any, and the mistake made,
+        into `folder`/PROGRAM; gives them: {name: text}."""
+        shutil.rmtree(folder, ignore_errors=True)
+        source = Path(root).resolve() / self.program
+        target = Path(folder).resolve() / self.program
+        target.mkdir(parents=True)
+        for path in source.iterdir():
+            if path.suffix in (".cpp", ".h"):
+                shutil.copy2(path, target / path.name)
+        if self.solution:
+            # git apply takes paths from the root of the repository it runs in: the folder is
+            # one of its own.
+            subprocess.run(["git", "init", "--quiet"], cwd=folder, check=True)
+            patch = source / "soluciones" / f"{self.solution}.patch"
+            subprocess.run(["git", "apply", str(patch)], cwd=folder, check=True)
+        files = {path.name: path.read_text(encoding="utf-8")
+                 for path in sorted(target.iterdir()) if path.suffix in (".cpp", ".h")}
+        text = files[self.file]
+        if self.find not in text:
+            raise ValueError(f"{self.name}: {self.file} no longer holds {self.find!r}")
+        self.original = text
+        files[self.file] = text.replace(self.find, self.replace, 1)
+        (target / self.file).write_text(files[self.file], encoding="utf-8")
+        return files
+
+    def line(self, files):
+        """The line where the explanation begins: where `at` ends in the file with the mistake,
+        or the edit's first line."""
+        text = files[self.file]
+        if self.at:
+            return text.count("\n", 0, text.index(self.at) + len(self.at.rstrip("\n"))) + 1
+        edit = len(os.path.commonprefix([self.original, text]))
+        return text.count("\n", 0, edit) + 1
+
+    def case_index(self):
+        table = json.loads((EXERCISES / f"{self.program}.json").read_text(encoding="utf-8"))
+        exercise = next(e for e in table["exercises"] if e["name"] == self.exercise)
+        return next(i for i, c in enumerate(exercise["cases"]) if c["name"] == self.case)
+
+    def problems(self, explanation, files, build):
+        """What the explanation gets wrong, as sentences; none when it is right."""
+        if explanation is None:
+            return ["no explanation"]
+        wrong = []
+        rule = self.expected_rule(build)
+        if explanation["rule"] != rule:
+            wrong.append(f"rule {explanation['rule']}, not {rule}")
+        expected = f"{self.file}, línea {self.line(files)}: "
+        if explanation["file"] != self.file or not explanation["text"].startswith(expected):
+            wrong.append(f"does not begin {expected!r}")
+        # Under MinGW the names are those of the line, which the rule there may not say.
+        for name in self.names if build != "mingw" else []:
+            if name not in explanation["text"]:
+                wrong.append(f"does not say {name!r}")
+        return wrong
+
+
+def build(mistake, root, folder, compiler, flags, windows=False):
+    """Makes the mistake in a copy of its program in `folder` and builds it with `compiler` and
+    `flags`. Gives (files, the built program, the compiler's output, its exit status)."""
+    files = mistake.make(root, folder)
+    where = Path(folder).resolve() / mistake.program
+    sources = sorted(name for name in files if name.endswith(".cpp"))
+    program = where / ("programa.exe" if windows else "programa")
+    done = subprocess.run([compiler, "-std=c++17", *flags, "-Werror", "-g", *sources, "-o", program.name],
+                          cwd=where, capture_output=True, text=True, encoding="utf-8", errors="replace")
+    return files, program, done.stdout + done.stderr, done.returncode
+
+
+def check(mistake, checker, program, record, launcher=(), environment=None):
+    """Runs the checker on the mistake's case against the built program, its run recorded in
+    `record`. Gives (the checker's exit status, what it printed)."""
+    table = EXERCISES / f"{mistake.program}.json"
+    done = subprocess.run([*checker, str(table), mistake.exercise, str(mistake.case_index()),
+                           "--record", str(record), "--", *launcher, str(program)],
+                          capture_output=True, env=environment, timeout=120)
+    return done.returncode, done.stdout.decode("utf-8", errors="replace").replace("\r\n", "\n")
+
+
+def load(table=TABLE):
+    entries = json.loads(Path(table).read_text(encoding="utf-8"))["mistakes"]
+    return [Mistake(**entry) for entry in entries]
