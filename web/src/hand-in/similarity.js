@@ -1,0 +1,85 @@
+// Whether two learners handed in the same sources for an exercise: the same once comments, blank
+// lines and spacing are set aside. Texts and characters in quotes are kept as they are, since a
+// space there is part of what the program writes.
+
+/**
+ * A C++ source with its comments taken out and its spacing set aside: runs of spaces, tabs and
+ * line breaks become nothing, or one space where two words (names, numbers, keywords) would
+ * otherwise join; quoted texts and characters stay as they are.
+ */
+export function normalSource(text) {
+  let out = "";
+  let pendingSpace = false;
+  const word = (c) => /[A-Za-z0-9_]/.test(c);
+  const put = (piece) => {
+    if (pendingSpace && out && word(out.at(-1)) && word(piece[0])) out += " ";
+    pendingSpace = false;
+    out += piece;
+  };
+  for (let i = 0; i < text.length; ) {
+    const c = text[i];
+    const next = text[i + 1];
+    if (c === "/" && next === "/") {
+      // A line comment ends at the line's end, unless a backslash continues it.
+      while (i < text.length && !(text[i] === "\n" && text[i - 1] !== "\\")) i++;
+      pendingSpace = true;
+    } else if (c === "/" && next === "*") {
+      const end = text.indexOf("*/", i + 2);
+      i = end < 0 ? text.length : end + 2;
+      pendingSpace = true;
+    } else if (c === '"' || c === "'") {
+      // A quoted text or character, with its escapes, to its closing quote or the line's end.
+      let j = i + 1;
+      while (j < text.length && text[j] !== c && text[j] !== "\n") j += text[j] === "\\" ? 2 : 1;
+      put(text.slice(i, j + 1));
+      i = j + 1;
+    } else if (/\s/.test(c)) {
+      pendingSpace = true;
+      i++;
+    } else {
+      put(c);
+      i++;
+    }
+  }
+  return out;
+}
+
+/** An exercise's files ({ name: text }) as one key: equal keys, equal sources. */
+export function sourcesKey(files) {
+  return JSON.stringify(
+    Object.keys(files)
+      .sort()
+      .map((name) => [name, normalSource(files[name])]),
+  );
+}
+
+/**
+ * The learners whose sources for an exercise are the same as another's: `handIns` is a list of
+ * { alumno, ejercicios: { NAME: { fuentes } } }, and the lesson's own files of each program,
+ * `lessons` ({ PROGRAM: files }), match nobody, since every learner starts from them. A Map from
+ * each learner's index to a Map from the exercise to the other learners' names.
+ */
+export function sameSources(handIns, lessons = {}) {
+  const groups = new Map(); // "exercise key" -> [index]
+  handIns.forEach((handIn, index) => {
+    for (const [exercise, each] of Object.entries(handIn.ejercicios)) {
+      const key = sourcesKey(each.fuentes);
+      const lesson = lessons[each.programa];
+      if (lesson && key === sourcesKey(lesson)) continue;
+      const group = `${exercise}\n${key}`;
+      if (!groups.has(group)) groups.set(group, []);
+      groups.get(group).push(index);
+    }
+  });
+  const marked = new Map();
+  for (const [group, indices] of groups) {
+    if (indices.length < 2) continue;
+    const exercise = group.slice(0, group.indexOf("\n"));
+    for (const index of indices) {
+      const others = indices.filter((other) => other !== index).map((other) => handIns[other].alumno);
+      if (!marked.has(index)) marked.set(index, new Map());
+      marked.get(index).set(exercise, others);
+    }
+  }
+  return marked;
+}
