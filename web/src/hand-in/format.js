@@ -71,10 +71,8 @@ export class BadHandIn extends Error {
  */
 export function readHandIn(bytes) {
   const data = bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes);
-  if (data.byteLength > MAX_BYTES) {
-    const megabytes = (data.byteLength / 1e6).toFixed(1).replace(".", ",");
-    throw new BadHandIn("grande", `pesa ${megabytes} MB, más que el límite de 1 MB de una entrega.`);
-  }
+  const large = tooLarge(data.byteLength);
+  if (large) throw large;
   let text;
   try {
     text = new TextDecoder("utf-8", { fatal: true }).decode(data).replace(/^\uFEFF/, "");
@@ -106,6 +104,13 @@ export function readHandIn(bytes) {
   const problem = wrongIn(value);
   if (problem) throw new BadHandIn("danada", `está dañada: ${problem}.`);
   return value;
+}
+
+/** The error of a file of `byteLength` bytes, over the limit, or null: a file need not be read to know. */
+export function tooLarge(byteLength) {
+  if (byteLength <= MAX_BYTES) return null;
+  const megabytes = (byteLength / 1e6).toFixed(1).replace(".", ",");
+  return new BadHandIn("grande", `pesa ${megabytes} MB, más que el límite de 1 MB de una entrega.`);
 }
 
 const isObject = (value) => typeof value === "object" && value !== null && !Array.isArray(value);
