@@ -80,12 +80,12 @@ function classFiles(root) {
 }
 
 const EXPECTED = {
-  "Ana Pérez": { estado: "bien", declarado: undefined, parecido: "Carla Díaz, Dani Sosa" },
-  "Beto Gómez": { estado: "mal", declarado: "bien", parecido: undefined },
-  "Carla Díaz": { estado: "bien", declarado: undefined, parecido: "Ana Pérez, Dani Sosa" },
-  "Dani Sosa": { estado: "bien", declarado: undefined, parecido: "Ana Pérez, Carla Díaz" },
-  [MARKUP_NAME]: { estado: "mal", declarado: "bien", parecido: undefined },
-  "Fede Luna": { estado: "mal", declarado: "bien", parecido: undefined },
+  "Ana Pérez": { estado: "bien", declarado: null, parecido: "Carla Díaz, Dani Sosa" },
+  "Beto Gómez": { estado: "mal", declarado: "bien", parecido: null },
+  "Carla Díaz": { estado: "bien", declarado: null, parecido: "Ana Pérez, Dani Sosa" },
+  "Dani Sosa": { estado: "bien", declarado: null, parecido: "Ana Pérez, Carla Díaz" },
+  [MARKUP_NAME]: { estado: "mal", declarado: "bien", parecido: null },
+  "Fede Luna": { estado: "mal", declarado: "bien", parecido: null },
 };
 
 // The CSV that "Exportar" downloads: the page's object URL of it is read back.

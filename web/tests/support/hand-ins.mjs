@@ -96,7 +96,11 @@ export const classTable = (page) =>
           cells: Object.fromEntries(
             [...row.querySelectorAll("[data-ejercicio]")].map((cell) => [
               cell.dataset.ejercicio,
-              { estado: cell.dataset.estado, declarado: cell.dataset.declarado, parecido: cell.dataset.parecido },
+              {
+                estado: cell.dataset.estado,
+                declarado: cell.dataset.declarado ?? null,
+                parecido: cell.dataset.parecido ?? null,
+              },
             ]),
           ),
           name: row.querySelector("th").textContent,
