@@ -22,9 +22,10 @@ export class Compiler {
    * `progress(done, loaded)` is told how many bytes of the compiler have arrived, the first time,
    * and at last that all of it has (loaded true); with
    * `only`, only that source of `files` is compiled (a structure test); with `debug`, it is
-   * compiled for the step-by-step view.
+   * compiled for the step-by-step view; with `keepStart` too, the standard headers that `only`
+   * starts with are precompiled once and kept for the next such compile (compileOneKept).
    */
-  compile(files, { progress = () => {}, only = undefined, debug = false } = {}) {
+  compile(files, { progress = () => {}, only = undefined, debug = false, keepStart = false } = {}) {
     this.start();
     const id = ++this.asked;
     return new Promise((resolve, reject) => {
@@ -38,7 +39,7 @@ export class Compiler {
         else resolve(data);
       };
       this.worker.addEventListener("message", answer);
-      this.worker.postMessage({ id, files, only, debug, controlled: controlled() });
+      this.worker.postMessage({ id, files, only, debug, keepStart, controlled: controlled() });
     });
   }
 

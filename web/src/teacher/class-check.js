@@ -160,7 +160,7 @@ export class ClassCheck {
       checkStructure(exercise, files, {
         source: (file) => text(siteUrl(`${SITE.exercises}/estructura/${file}`)),
         build: async (all, only) => {
-          const built = await this.compile(slot, all, { only });
+          const built = await this.compile(slot, all, { only, keepStart: true });
           return { wasm: built.wasm, output: built.output };
         },
         run: async (wasm) => slot.runner.run(await moduleOf(wasm), ""),

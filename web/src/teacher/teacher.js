@@ -119,7 +119,9 @@ async function checkClass(files) {
   current?.check.stop();
   errors.replaceChildren();
   exportButton.disabled = true;
-  const check = new ClassCheck(programs);
+  // How many checkers side by side may be given (docente.html?comprobadores=N), for a benchmark.
+  const asked = Number(new URLSearchParams(location.search).get("comprobadores"));
+  const check = new ClassCheck(programs, asked >= 1 && asked <= 8 ? { workers: asked } : {});
   const exercises = await check.exercises();
   const known = new Map(exercises.map((exercise) => [exercise.name, exercise]));
   const handIns = await readAll(files, known);

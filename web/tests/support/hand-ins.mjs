@@ -4,7 +4,7 @@
 import { execFileSync } from "node:child_process";
 import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { join, resolve } from "node:path";
 import { makeHandIn } from "../../src/hand-in/format.js";
 
 /** A lesson's own files, as the editors start with them: { name: text }. */
@@ -21,7 +21,7 @@ export function solvedProgram(root, program, exercise) {
   const scratch = mkdtempSync(join(tmpdir(), "hand-in-"));
   try {
     cpSync(join(root, program), join(scratch, program), { recursive: true });
-    execFileSync("git", ["apply", join(root, program, "soluciones", `${exercise}.patch`)], { cwd: scratch });
+    execFileSync("git", ["apply", resolve(root, program, "soluciones", `${exercise}.patch`)], { cwd: scratch });
     return lessonFiles(scratch, program);
   } finally {
     rmSync(scratch, { recursive: true, force: true });
