@@ -8,20 +8,25 @@
  * otherwise join; quoted texts and characters stay as they are.
  */
 export function normalSource(text) {
-  let out = "";
+  const pieces = [];
+  let last = -1; // the code of the last character kept, or -1
   let pendingSpace = false;
-  const word = (c) => /[A-Za-z0-9_]/.test(c);
+  const isWord = (code) =>
+    (code >= 48 && code <= 57) || (code >= 65 && code <= 90) || (code >= 97 && code <= 122) || code === 95;
   const put = (piece) => {
-    if (pendingSpace && out && word(out.at(-1)) && word(piece[0])) out += " ";
+    if (pendingSpace && isWord(last) && isWord(piece.charCodeAt(0))) pieces.push(" ");
     pendingSpace = false;
-    out += piece;
+    pieces.push(piece);
+    last = piece.charCodeAt(piece.length - 1);
   };
   for (let i = 0; i < text.length; ) {
     const c = text[i];
     const next = text[i + 1];
     if (c === "/" && next === "/") {
       // A line comment ends at the line's end, unless a backslash continues it.
-      while (i < text.length && !(text[i] === "\n" && text[i - 1] !== "\\")) i++;
+      let end = text.indexOf("\n", i);
+      while (end > 0 && text[end - 1] === "\\") end = text.indexOf("\n", end + 1);
+      i = end < 0 ? text.length : end;
       pendingSpace = true;
     } else if (c === "/" && next === "*") {
       const end = text.indexOf("*/", i + 2);
@@ -33,15 +38,18 @@ export function normalSource(text) {
       while (j < text.length && text[j] !== c && text[j] !== "\n") j += text[j] === "\\" ? 2 : 1;
       put(text.slice(i, j + 1));
       i = j + 1;
-    } else if (/\s/.test(c)) {
+    } else if (c === " " || c === "\t" || c === "\n" || c === "\r" || c === "\f" || c === "\v") {
       pendingSpace = true;
       i++;
     } else {
-      put(c);
-      i++;
+      // A run of characters that are neither spaces, quotes nor the start of a comment.
+      let j = i + 1;
+      while (j < text.length && !" \t\n\r\f\v\"'/".includes(text[j])) j++;
+      put(text.slice(i, j));
+      i = j;
     }
   }
-  return out;
+  return pieces.join("");
 }
 
 /** An exercise's files ({ name: text }) as one key: equal keys, equal sources. */

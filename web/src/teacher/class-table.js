@@ -110,16 +110,18 @@ export class ClassTable {
 
   redraw(row, exercise, entry = row.cells.get(exercise)) {
     const { cell } = entry;
-    const parts = [WORDS[cell.dataset.estado] ?? cell.dataset.estado];
-    if (cell.dataset.declarado) parts.push(`(decía ${cell.dataset.declarado})`);
-    if (cell.dataset.parecido) parts.push(`igual a ${cell.dataset.parecido}`);
-    const words = parts.join(" ");
+    const verdict = WORDS[cell.dataset.estado] ?? cell.dataset.estado;
+    const notes = [];
+    if (cell.dataset.declarado) notes.push(`decía ${cell.dataset.declarado}`);
+    if (cell.dataset.parecido) notes.push(`igual a ${cell.dataset.parecido}`);
     if (cell.dataset.estado === "falta" || cell.dataset.estado === "pendiente") {
-      cell.textContent = words;
+      cell.textContent = verdict;
       return;
     }
-    // A cell that was checked, or handed in, opens its report and its sources.
-    const button = element("button", words, { type: "button", "data-accion": "ver-informe" });
+    // A cell that was checked, or handed in, opens its report and its sources: the verdict
+    // measured first, then what the file claimed and who handed in the same, a line each.
+    const button = element("button", null, { type: "button", "data-accion": "ver-informe" });
+    button.append(element("span", verdict), ...notes.map((note) => element("span", note, { class: "note" })));
     button.addEventListener("click", () => this.open(row.handIn, exercise, entry.result));
     cell.replaceChildren(button);
   }

@@ -128,6 +128,8 @@ async function checkClass(files) {
   const table = new ClassTable(main.querySelector("[data-clase]"), main.querySelector("[data-informe]"), exercises);
   current = { check, table };
   table.show(handIns);
+  // The table is drawn before the sources are compared: the page answers meanwhile.
+  await new Promise((drawn) => setTimeout(drawn));
   for (const [index, marked] of sameSources(handIns, await lessons)) {
     for (const [exercise, others] of marked) table.markSame(index, exercise, others);
   }
