@@ -3,7 +3,7 @@
 // docente.html at once in a new browser with an empty profile; the time from the files given to
 // the last verdict (the compiler fetched from localhost first, as on a teacher's first use),
 // and how responsive the page stayed meanwhile: the longest and the 95th percentile delay of a
-// timer that asks every 50 ms, the delay of a click on a cell's button to its report drawn.
+// timer that asks every 50 ms from the files given on, the delay of a click on a cell's button to its report drawn.
 //
 //   taskset -c 0,1 node web/tools/bench-class.mjs --site build/web/sitio --root . [--runs 1]
 //                                                [--engines chromium,firefox] [--learners 30]
@@ -106,9 +106,10 @@ try {
         await page.setViewportSize({ width: 1366, height: 768 });
         await page.goto(address);
         await page.waitForFunction(() => document.querySelector("input[data-entregas]"), null, { timeout: 30000 });
-        await page.evaluate(watchDelays);
         const started = Date.now();
         await giveFiles(page, files);
+        // From the files given on: the benchmark's own making of them in the page is not the page's.
+        await page.evaluate(watchDelays);
         // A click on a cell while the class is still being checked.
         await page.waitForFunction(
           () => Number(document.querySelector("[data-progreso-clase]").dataset.hechos) >= 20,

@@ -61,19 +61,40 @@ export function sourcesKey(files) {
   );
 }
 
+// Each program's lesson, as a key, computed once for each lessons object.
+const lessonKeys = new WeakMap();
+
+/**
+ * The key of each exercise of a hand-in ({ ejercicios: { NAME: { programa, fuentes } } }): a Map
+ * from the exercise to its sources' key, without the exercises whose sources are the lesson's own
+ * files (`lessons`, { PROGRAM: files }), since every learner starts from them.
+ */
+export function handInKeys(handIn, lessons = {}) {
+  if (!lessonKeys.has(lessons)) {
+    lessonKeys.set(
+      lessons,
+      Object.fromEntries(Object.entries(lessons).map(([program, files]) => [program, sourcesKey(files)])),
+    );
+  }
+  const lesson = lessonKeys.get(lessons);
+  const keys = new Map();
+  for (const [exercise, each] of Object.entries(handIn.ejercicios)) {
+    const key = sourcesKey(each.fuentes);
+    if (key !== lesson[each.programa]) keys.set(exercise, key);
+  }
+  return keys;
+}
+
 /**
  * The learners whose sources for an exercise are the same as another's: `handIns` is a list of
- * { alumno, ejercicios: { NAME: { fuentes } } }, and the lesson's own files of each program,
- * `lessons` ({ PROGRAM: files }), match nobody, since every learner starts from them. A Map from
- * each learner's index to a Map from the exercise to the other learners' names.
+ * { alumno, ejercicios: { NAME: { programa, fuentes } } }, and `keys` their handInKeys (computed
+ * here when not given). A Map from each learner's index to a Map from the exercise to the other
+ * learners' names.
  */
-export function sameSources(handIns, lessons = {}) {
+export function sameSources(handIns, lessons = {}, keys = handIns.map((handIn) => handInKeys(handIn, lessons))) {
   const groups = new Map(); // "exercise key" -> [index]
-  handIns.forEach((handIn, index) => {
-    for (const [exercise, each] of Object.entries(handIn.ejercicios)) {
-      const key = sourcesKey(each.fuentes);
-      const lesson = lessons[each.programa];
-      if (lesson && key === sourcesKey(lesson)) continue;
+  keys.forEach((exercises, index) => {
+    for (const [exercise, key] of exercises) {
       const group = `${exercise}\n${key}`;
       if (!groups.has(group)) groups.set(group, []);
       groups.get(group).push(index);

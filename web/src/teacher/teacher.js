@@ -6,7 +6,7 @@
 
 import { BadHandIn, readHandIn, tooLarge } from "../hand-in/format.js";
 import { gradesCsv } from "../hand-in/grades-csv.js";
-import { sameSources } from "../hand-in/similarity.js";
+import { handInKeys, sameSources } from "../hand-in/similarity.js";
 import { SITE, siteUrl } from "../site-paths.js";
 import { ClassCheck } from "./class-check.js";
 import { ClassTable } from "./class-table.js";
@@ -128,9 +128,15 @@ async function checkClass(files) {
   const table = new ClassTable(main.querySelector("[data-clase]"), main.querySelector("[data-informe]"), exercises);
   current = { check, table };
   table.show(handIns);
-  // The table is drawn before the sources are compared: the page answers meanwhile.
-  await new Promise((drawn) => setTimeout(drawn));
-  for (const [index, marked] of sameSources(handIns, await lessons)) {
+  // The sources are compared a hand-in at a time, the table drawn first: the page answers
+  // meanwhile.
+  const lessonSources = await lessons;
+  const keys = [];
+  for (const handIn of handIns) {
+    await new Promise((next) => setTimeout(next));
+    keys.push(handInKeys(handIn, lessonSources));
+  }
+  for (const [index, marked] of sameSources(handIns, lessonSources, keys)) {
     for (const [exercise, others] of marked) table.markSame(index, exercise, others);
   }
   const jobs = handIns.flatMap((handIn, index) =>
