@@ -21,6 +21,7 @@ const Mode table[] = {
     {"", nullptr, "EJERCICIOS.json EJERCICIO CASO [--record ARCHIVO] -- PROGRAMA",
      modes::check_case},
     {"--build", "--compilar", "[--source ARCHIVO...] -- ORDEN", modes::build},
+    {"--hand-in", nullptr, "PLAN-DE-ENTREGA.json", modes::hand_in},
     {"--explain", nullptr, "< COMPILACION.json", modes::explain},
     {"--rules", nullptr, "", modes::rules},
     {"--report", nullptr, "< CASO.json", modes::report},

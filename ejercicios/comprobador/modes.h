@@ -14,6 +14,8 @@ using Arguments = std::vector<std::string>;
 int check_case(const Arguments &arguments);
 // A learner's build, explained when it fails (build_mode.cpp).
 int build(const Arguments &arguments);
+// The learner's hand-in: every exercise checked, the hand-in file written (hand_in_mode.cpp).
+int hand_in(const Arguments &arguments);
 // What the page asks of the checker, in JSON (page_modes.cpp).
 int explain(const Arguments &arguments);
 int rules(const Arguments &arguments);

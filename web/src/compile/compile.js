@@ -255,6 +255,74 @@ export async function compileOne(runClang, files, source, options, progress = un
   return build(runClang, ["clang++", ...options, source, "-o", OUTPUT], files, progress);
 }
 
+/**
+ * The standard headers that `text` starts by including, `#include <name>` lines one after the
+ * other, where only blank lines and // comments come before and between them (as firstInclude
+ * reads a line): a header made of those lines, included first, is what the source itself does
+ * first, and changes nothing. An empty list where the source starts otherwise.
+ */
+export function leadingIncludes(text) {
+  const names = [];
+  for (const raw of text.replace(/^\uFEFF/, "").split("\n")) {
+    const line = raw.endsWith("\r") ? raw.slice(0, -1) : raw;
+    if (line.includes("\r") || line.includes("??/") || /\\[ \t\f\v]*$/.test(line)) return names;
+    if (/^[ \t\f\v]*(\/\/.*)?$/.test(line)) continue;
+    const include = /^[ \t]*#[ \t]*include[ \t]*<([^<>]+)>[ \t]*(\/\/.*)?$/.exec(line);
+    if (!include) return names;
+    names.push(include[1]);
+  }
+  return names;
+}
+
+// Where a structure test's precompiled start stands among its files: a folder, which no
+// learner's file can be.
+const KEPT_START = { folder: "precompilado", header: "inicio.h", pch: "inicio.pch" };
+
+/**
+ * As compileOne, for a page that compiles many structure tests (the teacher's): the standard
+ * headers that `source` starts by including (leadingIncludes) are read once, precompiled with
+ * `options`, and kept in `kept` (a Map from those headers' text to the precompiled header's
+ * bytes, or to null where it could not be made or loaded), then given to Clang first. Where
+ * there is none, it compiles as compileOne does.
+ */
+export async function compileOneKept(runClang, files, source, options, kept, progress = undefined) {
+  const names = leadingIncludes(files[source] ?? "");
+  if (!names.length) return compileOne(runClang, files, source, options, progress);
+  const header = names.map((name) => `#include <${name}>\n`).join("");
+  const { folder, header: headerFile, pch: pchFile } = KEPT_START;
+  if (!kept.has(header)) {
+    const made = await run(
+      runClang,
+      [
+        "clang++",
+        ...options,
+        "-x",
+        "c++-header",
+        `${folder}/${headerFile}`,
+        "-Xclang",
+        "-fno-pch-timestamp",
+        "-o",
+        `${folder}/${pchFile}`,
+      ],
+      { [folder]: { [headerFile]: header } },
+      progress,
+    );
+    kept.set(header, made.tree?.[folder]?.[pchFile] ?? null);
+  }
+  const pch = kept.get(header);
+  if (!pch) return compileOne(runClang, files, source, options, progress);
+  const tree = { ...files, [folder]: { [headerFile]: header, [pchFile]: pch } };
+  const result = await build(
+    runClang,
+    ["clang++", ...options, "-include-pch", `${folder}/${pchFile}`, source, "-o", OUTPUT],
+    tree,
+  );
+  // A precompiled header that Clang names did not load: it is left aside from now on.
+  if (result.wasm || !result.output.includes(pchFile)) return result;
+  kept.set(header, null);
+  return compileOne(runClang, files, source, options, progress);
+}
+
 // The C++17 standard library's headers that a program compiled for WASI can include: the ones
 // that need threads, signals or setjmp do not build there.
 export const HEADERS = [

@@ -6,7 +6,15 @@
 
 import { instrumentFaults } from "../faults/instrument.js";
 import { SITE, siteUrl, WARNINGS_FILE } from "../site-paths.js";
-import { compile, compileForSteps, compileOne, options, STEP_HOOK_OBJECT, STRUCTURE_OPTIONS } from "./compile.js";
+import {
+  compile,
+  compileForSteps,
+  compileOne,
+  compileOneKept,
+  options,
+  STEP_HOOK_OBJECT,
+  STRUCTURE_OPTIONS,
+} from "./compile.js";
 import { compilerFetch } from "./compiler-files.js";
 
 let clang = null;
@@ -76,6 +84,8 @@ const hookOf = () =>
 // starts a second sooner, and a plain compile no later.
 const WARM_UP = { "a.cpp": "#include <iostream>\nint main() {\n    std::cout << 1;\n}\n" };
 let asked = false; // whether the page asked for a compile
+// The structure tests' starts precompiled, for the compiles that ask to keep them.
+const keptStarts = new Map();
 
 // Loads the compiler that the browser keeps, then runs it once, unless the learner asked for a
 // compile meanwhile, which then need not wait for that run.
@@ -89,7 +99,7 @@ async function warm() {
 addEventListener("message", async ({ data }) => {
   // `only` names the one source to compile, a structure test, without the learner's warnings;
   // `debug` compiles for the step-by-step view.
-  const { id, files, only, debug } = data;
+  const { id, files, only, debug, keepStart } = data;
   controlled = data.controlled === true;
   if (data.type === "controlled") return;
   if (data.warm) {
@@ -113,7 +123,9 @@ addEventListener("message", async ({ data }) => {
   }
   try {
     let result;
-    if (only) {
+    if (only && keepStart) {
+      result = await compileOneKept(runClang, files, only, STRUCTURE_OPTIONS, keptStarts);
+    } else if (only) {
       result = await compileOne(runClang, files, only, STRUCTURE_OPTIONS);
     } else if (debug) {
       result = await compileForSteps(runClang, files, options(warned), stepHook);

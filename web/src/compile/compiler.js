@@ -12,6 +12,7 @@ export class Compiler {
   constructor() {
     this.worker = null;
     this.asked = 0;
+    this.pending = new Set(); // the rejections of the compiles that have not ended
   }
 
   /**
@@ -21,21 +22,24 @@ export class Compiler {
    * `progress(done, loaded)` is told how many bytes of the compiler have arrived, the first time,
    * and at last that all of it has (loaded true); with
    * `only`, only that source of `files` is compiled (a structure test); with `debug`, it is
-   * compiled for the step-by-step view.
+   * compiled for the step-by-step view; with `keepStart` too, the standard headers that `only`
+   * starts with are precompiled once and kept for the next such compile (compileOneKept).
    */
-  compile(files, { progress = () => {}, only = undefined, debug = false } = {}) {
+  compile(files, { progress = () => {}, only = undefined, debug = false, keepStart = false } = {}) {
     this.start();
     const id = ++this.asked;
     return new Promise((resolve, reject) => {
+      this.pending.add(reject);
       const answer = ({ data }) => {
         if (data.type === "progress") return progress(data.done, data.loaded === true);
         if (data.id !== id) return;
         this.worker.removeEventListener("message", answer);
+        this.pending.delete(reject);
         if (data.type === "failed") reject(new (data.unfetched ? CompilerUnfetched : Error)(data.message));
         else resolve(data);
       };
       this.worker.addEventListener("message", answer);
-      this.worker.postMessage({ id, files, only, debug, controlled: controlled() });
+      this.worker.postMessage({ id, files, only, debug, keepStart, controlled: controlled() });
     });
   }
 
@@ -49,12 +53,20 @@ export class Compiler {
     this.worker.postMessage({ warm: true, controlled: controlled() });
   }
 
+  /** Ends the compiler's Worker: the compiles that have not ended reject, and the next one starts it again. */
+  stop() {
+    this.worker?.terminate();
+    this.worker = null;
+    for (const reject of this.pending) reject(new Error("the compiler was stopped"));
+    this.pending.clear();
+  }
+
   start() {
     if (this.worker) return;
     this.worker = new Worker(new URL("./compiler-worker.js", import.meta.url), { type: "module" });
     // A service worker that takes the page in hand takes its Worker too: the Worker is told.
     navigator.serviceWorker?.addEventListener("controllerchange", () =>
-      this.worker.postMessage({ type: "controlled", controlled: controlled() }),
+      this.worker?.postMessage({ type: "controlled", controlled: controlled() }),
     );
     // The compiler fetched is kept: the page may say that it works offline.
     this.worker.addEventListener("message", ({ data }) => {

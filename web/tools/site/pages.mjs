@@ -6,6 +6,7 @@ import { join } from "node:path";
 import { practiceMarkup } from "../../src/practice/markup.mjs";
 import { SITE } from "../../src/site-paths.js";
 import { stepsMarkup } from "../../src/steps/markup.mjs";
+import { teacherMarkup } from "../../src/teacher/markup.mjs";
 import { terminalMarkup } from "../../src/terminal/markup.mjs";
 import { codeBox, escapeHtml, guideHtml, highlighted, inlineHtml } from "./guide-html.mjs";
 import { staticClosure } from "./module-imports.mjs";
@@ -26,6 +27,10 @@ const TITLE_HTML = TITLE.replace("C++", '<span class="no-break">C++</span>');
 // it imports by its address as soon as it starts.
 const PAGE_SCRIPT = "page/page.js";
 const PAGE_ENTRIES = [TERMINAL.module, TERMINAL.fit, PAGE_SCRIPT];
+// The teacher's page: its script, and the one that keeps the site offline.
+const TEACHER_SCRIPTS = ["teacher/teacher.js", "offline/offline.js"];
+/** The teacher's page, at the site's root. */
+export const TEACHER_PAGE = "docente.html";
 
 /**
  * The pages of the site built from the repository at `root`, with the page's modules in `src`
@@ -149,14 +154,36 @@ ${texts(name)}
 ${choices}
         </ul>
       </section>
+      <section id="docentes">
+        <h2>Para docentes</h2>
+        <p>
+          <a href="${TEACHER_PAGE}">Revisar las entregas de la clase</a>: comprueba de nuevo, en tu
+          navegador, los ejercicios que te entregan tus estudiantes, y exporta sus notas para Moodle.
+        </p>
+      </section>
     </main>
     <script type="module" async src="offline/offline.js"></script>`,
+    });
+  }
+
+  // The teacher's page, which asks at once for every module that it loads as it starts.
+  function teacherPage() {
+    const lessonFiles = Object.fromEntries(programs.map((name) => [name, sources(join(root, name), name)]));
+    return page({
+      title: `Revisar las entregas de la clase: ${TITLE}`,
+      head: staticClosure(site, TEACHER_SCRIPTS)
+        .map((file) => `    <link rel="modulepreload" href="${file}" />`)
+        .join("\n"),
+      body: `    <header><a href="index.html">${TITLE_HTML}</a></header>
+${teacherMarkup({ programs, lessonFiles })}
+${TEACHER_SCRIPTS.map((script) => `    <script type="module" async src="${script}"></script>`).join("\n")}`,
     });
   }
 
   /** { file: text } of every page, by its name at the site's root. */
   return {
     "index.html": chooserPage(),
+    [TEACHER_PAGE]: teacherPage(),
     ...Object.fromEntries(programs.map((name) => [`${name}.html`, programPage(name)])),
   };
 }
