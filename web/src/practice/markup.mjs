@@ -2,10 +2,22 @@
 // (tools/build-site.mjs): the program's own files in editors, the controls, the compiler's
 // messages, and the guide's exercises with a check each; practice.js brings it to life.
 //
-// `files` are the program's source files, `exercises` its exercises ({ name, title, statement }),
-// `render(markdown)` and `renderInline(markdown)` turn a statement and a title into HTML, as the
-// guide's own text is, and `escapeHtml(text)` makes a text safe in HTML.
-export function practiceMarkup(name, { files, exercises, render, renderInline, escapeHtml }) {
+// `files` are the program's source files, `exercises` its exercises ({ name, title, statement,
+// hint }), `render(markdown)` and `renderInline(markdown)` turn a statement and a title into HTML,
+// as the guide's own text is, `escapeHtml(text)` makes a text safe in HTML, and
+// `solution(exercise)` is the HTML of an exercise's solution, folded, or null.
+
+// filsum's wait for a key at its end, which the guide's dialogues show as a console does: the
+// page's program ends without it (espera.cpp), so the page's statements leave its line out.
+const PAUSE = "Presione una tecla para continuar . . .";
+
+// A statement as the page shows it.
+const onThePage = (statement) => statement.filter((line) => line !== PAUSE).join("\n");
+
+// A hint follows "Pista: " in the guide; under its own summary it starts a sentence.
+const sentence = (hint) => hint.join("\n").replace(/^(¿?)(\p{Ll})/u, (_, mark, letter) => mark + letter.toUpperCase());
+
+export function practiceMarkup(name, { files, exercises, render, renderInline, escapeHtml, solution }) {
   const editors = files
     .map(
       (file) => `          <section class="file" data-archivo="${escapeHtml(file)}">
@@ -16,9 +28,14 @@ export function practiceMarkup(name, { files, exercises, render, renderInline, e
     .join("\n");
   const checks = exercises
     .map(
-      ({ name: exercise, title, statement }) => `          <section class="exercise">
+      ({ name: exercise, title, statement, hint }) => `          <section class="exercise">
             <h4><code>${exercise}</code>: ${renderInline(title)}</h4>
-            ${render(statement.join("\n"))}
+            ${render(onThePage(statement))}
+            <details class="hint" data-pista="${exercise}">
+              <summary>Pista</summary>
+              ${render(sentence(hint))}
+            </details>
+            ${solution(exercise) ?? ""}
             <button type="button" data-accion="comprobar" data-ejercicio="${exercise}">Comprobar</button>
             <div class="result" data-resultado="${exercise}" aria-live="polite"></div>
           </section>`,

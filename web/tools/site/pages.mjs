@@ -1,7 +1,7 @@
 // The site's pages, from the page's template (src/page/index.html): one per program, with its
 // terminal, its guide, its sources and its practice tab, each feature's markup from the
 // feature's markup.mjs; the chooser, index.html; and the web app's manifest.
-import { readdirSync, readFileSync } from "node:fs";
+import { existsSync, readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { practiceMarkup } from "../../src/practice/markup.mjs";
 import { SITE } from "../../src/site-paths.js";
@@ -9,6 +9,7 @@ import { stepsMarkup } from "../../src/steps/markup.mjs";
 import { terminalMarkup } from "../../src/terminal/markup.mjs";
 import { codeBox, escapeHtml, guideHtml, highlighted, inlineHtml } from "./guide-html.mjs";
 import { staticClosure } from "./module-imports.mjs";
+import { solutionHtml } from "./solution-html.mjs";
 import { TERMINAL } from "./vendor.mjs";
 
 // One sentence per program on what it teaches, for the visitor who chooses.
@@ -35,10 +36,17 @@ const PAGE_ENTRIES = [TERMINAL.module, TERMINAL.fit, PAGE_SCRIPT];
 export function sitePages({ root, src, site, programs, importMap }) {
   const template = readFileSync(join(src, "page", "index.html"), "utf8");
   const page = (fields) => template.replace(/\{\{(\w+)\}\}/g, (_, field) => fields[field]);
-  const guide = (name, markdown) => guideHtml(name, markdown, { programs });
+  // An exercise's solution, PROGRAM/soluciones/EXERCISE.patch, shown as the places it changes;
+  // none where the program has no such patch.
+  const solution = (name) => (exercise) => {
+    const patch = join(root, name, "soluciones", `${exercise}.patch`);
+    if (!existsSync(patch)) return null;
+    return solutionHtml(exercise, readFileSync(patch, "utf8"), `${SITE.sources}/${name}/soluciones/${exercise}.patch`);
+  };
+  const guide = (name, markdown) => guideHtml(name, markdown, { programs, solution: solution(name) });
 
   // A program's exercises, as the command line's checks have them: ejercicios/NAME.json, with
-  // each exercise's name, title and statement.
+  // each exercise's name, title, statement and hint.
   function exercises(name) {
     try {
       return JSON.parse(readFileSync(join(root, SITE.exercises, `${name}.json`), "utf8")).exercises;
@@ -72,6 +80,7 @@ export function sitePages({ root, src, site, programs, importMap }) {
         render: (markdown) => guide(name, markdown),
         renderInline: inlineHtml,
         escapeHtml,
+        solution: solution(name),
       });
       tabs.push({ label: "Practicar", body, action: "editar" });
     }
