@@ -49,7 +49,8 @@ export function setUpPractice(panel, program, terminal) {
     const result = panel.querySelector(`[data-resultado="${button.dataset.ejercicio}"]`);
     try {
       showChecking(result);
-      showOutcome(result, await checks.run(button.dataset.ejercicio));
+      const outcome = await checks.run(button.dataset.ejercicio, (step) => showChecking(result, step));
+      showOutcome(result, outcome, checks.limits);
     } catch (error) {
       showCheckFailure(result, error);
       throw error;
