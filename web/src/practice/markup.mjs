@@ -47,8 +47,9 @@ export function practiceMarkup(name, { files, exercises, render, renderInline, e
           en este navegador. La primera compilación tarda más: antes hay que traer el
           compilador.</p>
           <p>«Paso a paso» ejecuta el programa tal como está en los editores y se detiene antes de
-          cada línea: verás la línea marcada en el código y, bajo la terminal, las funciones en
-          marcha con sus variables, tal como están en la memoria.</p>
+          cada línea: bajo la terminal verás esa línea y las funciones en marcha con sus
+          variables, tal como están en la memoria, y en el código, la línea marcada. «Salir del
+          paso a paso» vuelve a ejecutarlo sin paradas.</p>
           <div class="controls">
             <button type="button" data-accion="compilar">Compilar y ejecutar</button>
             <button type="button" data-accion="paso-a-paso">Paso a paso</button>

@@ -69,8 +69,10 @@ function keyboardRules(terminal, out) {
  * waiting(false, text) gives the state's text until the program asks again. `crashWords(trap)`
  * resolves to what the state says of a crash. Resolves to the terminal's interface, which the
  * practice tab is handed:
- *   run(program): starts `program`, in place of the run before, and from then on "Ejecutar de
- *     nuevo" starts it; the terminal takes the focus.
+ *   run(program, { again }): starts `program`, in place of the run before, and from then on
+ *     "Ejecutar de nuevo" starts `again` (`program` itself, when not given: a step-by-step run
+ *     is followed by a plain one); the terminal takes the focus.
+ *   first: the program that the page started with, `first`.
  */
 export async function openTerminal(box, { first, crashWords }) {
   const [{ Terminal }, { FitAddon }] = await Promise.all([
@@ -101,13 +103,13 @@ export async function openTerminal(box, { first, crashWords }) {
   resize();
   new ResizeObserver(() => requestAnimationFrame(resize)).observe(screen);
 
-  let program = first;
+  let program = first; // what "Ejecutar de nuevo" starts
 
   // One run at a time: a new one cancels the one before, whose state and output no longer count.
   let current = null;
-  async function once() {
+  async function once(running = program) {
     const input = new InputQueue();
-    const me = { input };
+    const me = { input, running };
     me.stopped = new Promise((resolve) => (me.stop = resolve));
     current?.input.cancel();
     current?.console.stop();
@@ -139,7 +141,7 @@ export async function openTerminal(box, { first, crashWords }) {
     box.dataset.estado = "ejecutando";
     status.textContent = STATUS.running;
     try {
-      const exitStatus = await program({
+      const exitStatus = await running({
         input,
         stopped: me.stopped,
         write: (_, text) => current === me && console_.write(text),
@@ -169,9 +171,9 @@ export async function openTerminal(box, { first, crashWords }) {
   }
 
   again.addEventListener("click", () => {
-    // A run that nothing was typed into yet is already what a new one would be: the second
-    // click of a double click, or another quick one, leaves it as it is.
-    if (!current || current.ended || current.console.used) once();
+    // A run of the same program that nothing was typed into yet is already what a new one
+    // would be: the second click of a double click, or another quick one, leaves it as it is.
+    if (!current || current.ended || current.console.used || current.running !== program) once();
     terminal.focus();
   });
   end.addEventListener("click", () => current?.console.endInput());
@@ -179,9 +181,10 @@ export async function openTerminal(box, { first, crashWords }) {
   end.disabled = false;
   once();
   return {
-    run(next) {
-      program = next;
-      once();
+    first,
+    run(next, { again: repeated = next } = {}) {
+      program = repeated;
+      once(next);
       // Started from below (the practice tab, on a phone), the terminal comes into sight.
       const { top, bottom } = screen.getBoundingClientRect();
       if (bottom < 0 || top > window.innerHeight) screen.scrollIntoView({ block: "start" });
