@@ -67,6 +67,17 @@ export function guideHtml(name, markdown, { programs, solution = () => null }) {
   return marked.parse(markdown);
 }
 
+/** A text of the project's Markdown as HTML, its code in the guides' code boxes. */
+export function textHtml(markdown) {
+  return new Marked({
+    renderer: {
+      code({ text, lang }) {
+        return codeBox(lang === "cpp" ? highlighted(text) : escapeHtml(text));
+      },
+    },
+  }).parse(markdown);
+}
+
 /** A line of the guide's Markdown (an exercise's title) as inline HTML. */
 export function inlineHtml(markdown) {
   return new Marked().parseInline(markdown);

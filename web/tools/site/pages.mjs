@@ -7,7 +7,7 @@ import { practiceMarkup } from "../../src/practice/markup.mjs";
 import { SITE } from "../../src/site-paths.js";
 import { stepsMarkup } from "../../src/steps/markup.mjs";
 import { terminalMarkup } from "../../src/terminal/markup.mjs";
-import { codeBox, escapeHtml, guideHtml, highlighted, inlineHtml } from "./guide-html.mjs";
+import { codeBox, escapeHtml, guideHtml, highlighted, inlineHtml, textHtml } from "./guide-html.mjs";
 import { staticClosure } from "./module-imports.mjs";
 import { solutionHtml } from "./solution-html.mjs";
 import { TERMINAL } from "./vendor.mjs";
@@ -94,7 +94,9 @@ export function sitePages({ root, src, site, programs, importMap }) {
       `        <div role="tabpanel" id="${panel(i)}" aria-labelledby="${tab(i)}"` +
       `${t.focusable ? "" : ' tabindex="0"'}${i ? " hidden" : ""}>${t.body}</div>`;
     return `      <div class="texts">
-        <div role="tablist" aria-label="La guía y el código de ${name}">
+        <p class="tabs-help" id="${name}-pestanas-ayuda">Con el teclado, las flechas ← y → pasan de una pestaña
+        a otra.</p>
+        <div role="tablist" aria-label="La guía y el código de ${name}" aria-describedby="${name}-pestanas-ayuda">
 ${tabs.map(button).join("\n")}
         </div>
 ${tabs.map(tabPanel).join("\n")}
@@ -132,13 +134,18 @@ ${texts(name)}
     });
   }
 
-  // The chooser. The address index.html?programa=NAME, from before each program had a page of
-  // its own, leads to that page.
+  // The chooser: each program with what it teaches and its exercises, the practice tab, and
+  // what the project's README says to teachers. The address index.html?programa=NAME, from
+  // before each program had a page of its own, leads to that page.
   function chooserPage() {
+    const listed = (titles) =>
+      titles.length > 1 ? `${titles.slice(0, -1).join(", ")} y ${titles.at(-1)}` : (titles[0] ?? "");
     const choices = programs
-      .map(
-        (name) => `          <li><a href="${name}.html"><code>${name}</code></a>: enseña ${TEACHES[name] ?? ""}</li>`,
-      )
+      .map((name) => {
+        const titles = exercises(name).map(({ title }) => `«${inlineHtml(title)}»`);
+        const practised = titles.length ? ` Sus ejercicios: ${listed(titles)}.` : "";
+        return `          <li><a href="${name}.html"><code>${name}</code></a>: enseña ${TEACHES[name] ?? ""}${practised}</li>`;
+      })
       .join("\n");
     return page({
       title: TITLE,
@@ -157,6 +164,15 @@ ${texts(name)}
         <ul class="programs">
 ${choices}
         </ul>
+        <p>
+          Cada guía termina con sus ejercicios. En la pestaña «Practicar» de cada programa puedes
+          cambiarlo, compilarlo, comprobar un ejercicio y seguirlo paso a paso, también sin
+          instalar nada.
+        </p>
+      </section>
+      <section id="docentes" aria-labelledby="docentes-titulo">
+        <h2 id="docentes-titulo">${escapeHtml(TEACHERS)}</h2>
+${textHtml(readmeSection(readFileSync(join(root, "README.md"), "utf8"), TEACHERS))}
       </section>
     </main>
     <script type="module" async src="offline/offline.js"></script>`,
@@ -168,6 +184,21 @@ ${choices}
     "index.html": chooserPage(),
     ...Object.fromEntries(programs.map((name) => [`${name}.html`, programPage(name)])),
   };
+}
+
+// The section of the project's README for teachers, which the chooser shows.
+const TEACHERS = "Para docentes: la página en clase";
+
+/** The text of `markdown`'s section "## heading", up to the next one, out of its block quote. */
+export function readmeSection(markdown, heading) {
+  const lines = markdown.split("\n");
+  const start = lines.indexOf(`## ${heading}`);
+  if (start < 0) throw new Error(`the README has no section "${heading}"`);
+  const end = lines.findIndex((line, i) => i > start && line.startsWith("## "));
+  return lines
+    .slice(start + 1, end < 0 ? undefined : end)
+    .map((line) => line.replace(/^> ?/, ""))
+    .join("\n");
 }
 
 function sources(folder, name) {
