@@ -1,6 +1,9 @@
 // The practice tab's markup, written into each program's page when the site is built
 // (tools/build-site.mjs): the program's own files in editors, the controls, the compiler's
-// messages, and the guide's exercises with a check each; practice.js brings it to life.
+// messages, and the guide's exercises with a check each; practice.js brings it to life. The bar
+// with "Compilar y ejecutar", "Paso a paso" and what the tab says of its compiles stays at the
+// top of the screen while the tab is scrolled, so that a phone's learner has it at hand by the
+// line they edit and by the exercise they read; "Comprobar" stands under the exercise's title.
 //
 // `files` are the program's source files, `exercises` its exercises ({ name, title, statement,
 // hint }), `render(markdown)` and `renderInline(markdown)` turn a statement and a title into HTML,
@@ -30,14 +33,14 @@ export function practiceMarkup(name, { files, exercises, render, renderInline, e
     .map(
       ({ name: exercise, title, statement, hint }) => `          <section class="exercise">
             <h4><code>${exercise}</code>: ${renderInline(title)}</h4>
+            <button type="button" data-accion="comprobar" data-ejercicio="${exercise}">Comprobar</button>
+            <div class="result" data-resultado="${exercise}" aria-live="polite"></div>
             ${render(onThePage(statement))}
             <details class="hint" data-pista="${exercise}">
               <summary>Pista</summary>
               ${render(sentence(hint))}
             </details>
             ${solution(exercise) ?? ""}
-            <button type="button" data-accion="comprobar" data-ejercicio="${exercise}">Comprobar</button>
-            <div class="result" data-resultado="${exercise}" aria-live="polite"></div>
           </section>`,
     )
     .join("\n");
@@ -50,13 +53,17 @@ export function practiceMarkup(name, { files, exercises, render, renderInline, e
           cada línea: bajo la terminal verás esa línea y las funciones en marcha con sus
           variables, tal como están en la memoria, y en el código, la línea marcada. «Salir del
           paso a paso» vuelve a ejecutarlo sin paradas.</p>
+          <div class="practice-bar">
+            <div class="controls">
+              <button type="button" data-accion="compilar">Compilar y ejecutar</button>
+              <button type="button" data-accion="paso-a-paso">Paso a paso</button>
+            </div>
+            <p class="progress" aria-live="polite"></p>
+          </div>
           <div class="controls">
-            <button type="button" data-accion="compilar">Compilar y ejecutar</button>
-            <button type="button" data-accion="paso-a-paso">Paso a paso</button>
             <button type="button" data-accion="restablecer">Restablecer</button>
             <button type="button" data-accion="descargar">Descargar</button>
           </div>
-          <p class="progress" aria-live="polite"></p>
 ${editors}
           <h3>Mensajes del compilador</h3>
           <ul class="diagnostics" data-diagnosticos aria-live="polite"><li>Todavía no has compilado.</li></ul>
