@@ -9,11 +9,11 @@ import { escapeHtml } from "./guide-html.mjs";
 const fileName = (path) => path.split("/").at(-1);
 
 // One side of a place: its lines, those that change marked with `tag` (del before, ins after).
-// Each line is a block of its own; an empty one keeps its height with a blank.
+// Each line is a block of its own (an empty one keeps its height by the style).
 function side(lines, tag) {
   return lines
     .map(({ text, changed }) => {
-      const content = escapeHtml(text) || " ";
+      const content = escapeHtml(text);
       return changed ? `<${tag} class="line">${content}</${tag}>` : `<span class="line">${content}</span>`;
     })
     .join("");
