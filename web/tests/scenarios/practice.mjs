@@ -96,7 +96,8 @@ async function badLineInView(page, fail, where, { file, line, centred }) {
   await page
     .waitForFunction(
       (line) =>
-        document.querySelector("[data-practica] .cm-focused .cm-activeLineGutter")?.textContent === String(line),
+        document.activeElement?.closest(".cm-editor")?.querySelector(".cm-activeLineGutter")?.textContent ===
+        String(line),
       line,
       { timeout: 5000 },
     )
@@ -386,7 +387,7 @@ export async function run(session) {
   }
   await badLineInView(page, fail, "at 1366x768", { file: main, line: 17, centred: true });
   const cursor = await page.evaluate(() => {
-    const line = document.querySelector("[data-practica] .cm-focused .cm-activeLine");
+    const line = document.activeElement?.closest(".cm-editor")?.querySelector(".cm-activeLine");
     return [line?.previousElementSibling?.textContent, line?.textContent];
   });
   if (cursor[0] !== "    void salidaDatos();" || cursor[1] !== "}") {

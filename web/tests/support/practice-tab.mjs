@@ -36,14 +36,13 @@ export function solvedFiles(root, program, exercise) {
 export const keptText = (page, program, file) =>
   page.evaluate((key) => localStorage.getItem(key), `practice:${program}:${file}`);
 
-// Replaces a file's whole text in its editor, as a learner's select-all and paste would. The
-// editor takes the focus as a tap in it gives it, wherever the tab's bar stands over it.
+// Replaces a file's whole text in its editor, as a learner's select-all and paste would: a click
+// in the middle of the editor, brought there first, clear of the tab's bar at the top.
 export async function writeFile(page, file, text) {
   await page.evaluate((file) => {
-    const content = document.querySelector(`[data-archivo="${file}"] .cm-content`);
-    content.scrollIntoView({ block: "center" });
-    content.focus();
+    document.querySelector(`[data-archivo="${file}"] .cm-editor`).scrollIntoView({ block: "center" });
   }, file);
+  await page.click(`[data-archivo="${file}"] .cm-scroller`);
   await page.keyboard.press("Control+a");
   await page.keyboard.insertText(text);
 }
@@ -89,7 +88,8 @@ export const failedBuildSeen = (page) =>
         marked.push({ file: editor.dataset.archivo, line: Number(number?.textContent) });
       }
     }
-    const cursor = document.querySelector("[data-practica] .cm-focused .cm-activeLine");
+    // The editor that has the focus, and its cursor's line.
+    const cursor = focus?.closest("[data-practica] .cm-editor")?.querySelector(".cm-activeLine");
     const box = cursor?.closest(".cm-scroller").getBoundingClientRect();
     const line = cursor?.getBoundingClientRect();
     const focused = focus?.getBoundingClientRect();
