@@ -39,9 +39,9 @@ export const keptText = (page, program, file) =>
 // Replaces a file's whole text in its editor, as a learner's select-all and paste would: a click
 // in the middle of the editor, brought there first, clear of the tab's bar at the top.
 export async function writeFile(page, file, text) {
-  await page.evaluate((file) => {
-    document.querySelector(`[data-archivo="${file}"] .cm-editor`).scrollIntoView({ block: "center" });
-  }, file);
+  const editor = `[data-archivo="${file}"] .cm-editor`;
+  await page.waitForFunction((editor) => document.querySelector(editor), editor, { timeout: 30000 });
+  await page.evaluate((editor) => document.querySelector(editor).scrollIntoView({ block: "center" }), editor);
   await page.click(`[data-archivo="${file}"] .cm-scroller`);
   await page.keyboard.press("Control+a");
   await page.keyboard.insertText(text);
