@@ -75,20 +75,25 @@ export function showMessages(list, messages, built, editors, output = "") {
     item.append(...detailed(message.detail, editors));
     list.append(item);
   }
-  editors.markProblems(built ? [] : marks);
-  if (!built) {
-    const target = first ?? list.querySelector("button, pre");
-    if (target) {
-      // Drawn as focused, however the compile was asked for (a tap, for some browsers, would
-      // hide it).
-      target.dataset.focoTeclado = "";
-      target.addEventListener("blur", () => delete target.dataset.focoTeclado, { once: true });
-      target.focus({ preventScroll: true, focusVisible: true });
-      // The message in the middle of the screen, or from its top when it is taller.
-      const item = target.closest("li");
-      item.scrollIntoView({ block: item.offsetHeight < window.innerHeight ? "center" : "start" });
-    }
-  }
+  const target = built ? null : (first ?? list.querySelector("button, pre"));
+  // The marks and the focus come in the frame that draws the messages, where the page is laid
+  // out anyway.
+  requestAnimationFrame(() => {
+    editors.markProblems(built ? [] : marks);
+    if (target) focusOn(target);
+  });
+}
+
+// The focus on `target`, drawn as focused however the compile was asked for (a tap, for some
+// browsers, would hide it), and its message in the middle of the screen, or from its top when it
+// is taller.
+function focusOn(target) {
+  if (!target.isConnected) return;
+  target.dataset.focoTeclado = "";
+  target.addEventListener("blur", () => delete target.dataset.focoTeclado, { once: true });
+  target.focus({ preventScroll: true, focusVisible: true });
+  const item = target.closest("li");
+  item.scrollIntoView({ block: item.offsetHeight < window.innerHeight ? "center" : "start" });
 }
 
 /**

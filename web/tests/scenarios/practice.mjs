@@ -79,6 +79,10 @@ async function unfetchedCompile({ engine, page, served, fail }) {
 // in the middle of the screen, clear of the tab's bar.
 async function badLineInView(page, fail, where, { file, line, centred }) {
   const name = `Ir a la línea ${line} de ${file}`;
+  // The focus moves in the frame that draws the messages.
+  await page
+    .waitForFunction(() => document.activeElement?.closest("[data-diagnosticos]"), undefined, { timeout: 5000 })
+    .catch(() => {});
   const built = await failedBuildSeen(page);
   if (!built.focusIsButton || built.focus !== name) {
     fail(`${where}: after a failed compile the focus is on ${JSON.stringify(built.focus)}, not on «${name}»`);

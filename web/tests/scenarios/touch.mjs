@@ -74,7 +74,12 @@ async function practiceByTouch(aside, fail, root) {
     ["the first explanation's button", "[data-diagnosticos] li button"],
   ];
   for (const [what, selector] of steps) {
-    if (what.startsWith("the first")) await untilNotBuilt(page);
+    if (what.startsWith("the first")) {
+      await untilNotBuilt(page);
+      await page.waitForFunction(() => document.activeElement?.closest("[data-diagnosticos]"), undefined, {
+        timeout: 5000,
+      });
+    }
     if (!(await inSight(page, selector))) fail(`on a phone, ${what} is not in sight where the learner is`);
     await pw.tap(selector);
   }
