@@ -33,7 +33,8 @@ faults: every fault block of FILE is the end of what the exercise's check prints
     mistake of tests/runtime/faults.json; a mistake that only memcheck sees is built without
     them and run under MEMCHECK. A line "…" stands for lines left out.
 exercises: the exercises of FILE, a program's guide, are the program's in ejercicios/: each
-    heading "### N. `name`: title" in the same order, with the statement right after it.
+    heading "### N. `name`: title" in the same order, with the statement right after it, then
+    its hint ("Pista: "), then the link to its solution.
 spelling: the prose of each FILE (with --quotes, only its block quotes; of an HTML page, its
     text outside code) passes hunspell with the Spanish dictionary and the project's word list
     WORDS.
@@ -203,7 +204,8 @@ def check_faults(path, checker, compiler, flags, runtime, launcher, work):
 
 
 def check_exercises(path):
-    """The guide's exercises are its program's, in order, each with its statement."""
+    """The guide's exercises are its program's, in order, each with its statement, its hint and
+    the link to its solution, as the page shows them."""
     program = path.parent.name
     expected = [e for e in EXERCISES if e.program == program]
     text = path.read_text(encoding="utf-8")
@@ -219,8 +221,18 @@ def check_exercises(path):
             print(f"FAIL {path}: exercise {exercise.name} is numbered {heading.group(1)}, not {number}")
             failures += 1
         after = text[heading.end():].lstrip("\n")
+        solution = f"soluciones/{exercise.name}.patch"
+        wanted = (
+            f"{exercise.statement}\n\nPista: {exercise.hint}\n\n"
+            f"Solución: [`{exercise.name}.patch`]({solution}).\n"
+        )
         if not after.startswith(exercise.statement + "\n"):
             print(f"FAIL {path}: the statement of {exercise.name} is not the one in ejercicios/")
+            failures += 1
+        elif not after.startswith(wanted):
+            print(f"FAIL {path}: after the statement of {exercise.name}, the hint of ejercicios/ and the link")
+            print(f"to {solution} do not follow, each a paragraph of its own:")
+            print(wanted[len(exercise.statement):])
             failures += 1
         else:
             print(f"ok {path}: {exercise.name}")

@@ -1,6 +1,6 @@
 """The exercises of the guides, as the project keeps them: one file a program,
-ejercicios/<program>.json, with each exercise's statement, its cases (the whole standard input
-and output of the changed program), what it teaches beyond the screen (a structure test), and
+ejercicios/<program>.json, with each exercise's statement and hint, its cases (the whole standard
+input and output of the changed program), what it teaches beyond the screen (a structure test), and
 other answers that its checks must accept or reject (ejercicios/intentos/). The checker, CMake
 and the page read the same files.
 """
@@ -38,6 +38,7 @@ class Exercise:
     program: str
     title: str
     statement: str
+    hint: str  # the guide's «Pista», without that word
     cases: list
     index: int  # its place among the program's exercises, from 0
     structure: dict = None
@@ -57,6 +58,7 @@ def load(folder=FOLDER):
                     program=program,
                     title=entry["title"],
                     statement="\n".join(entry["statement"]),
+                    hint="\n".join(entry["hint"]),
                     cases=[
                         Case(c["name"], text(c["stdin"]), text(c["stdout"]), c.get("waits", False))
                         for c in entry["cases"]

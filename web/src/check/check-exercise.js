@@ -9,12 +9,16 @@ export const text = (value) => (Array.isArray(value) ? value.join("") : (value ?
  * to { stdout, stderr, status, stopped, trap, fault, input } (stopped: "timeout" or "output";
  * fault a fault of the program's checks, see faults/report.js), and words a
  * failure with `report` (see learner-report.js), where answers are read as `reads` says. When
- * the exercise has a structure test, `structure()` resolves to its result. Resolves to
- * { passed, results }, each result { name, ok, report } with the report as lines.
+ * the exercise has a structure test, `structure()` resolves to its result. `progress({ number,
+ * count, name })` is told of each case as it starts, from 1, the structure test last. Resolves
+ * to { passed, results }, each result { name, ok, report, stopped, input } with the report as
+ * lines, and how the case's run was stopped and what of its input it had read, when known.
  */
-export async function check(exercise, reads, run, report, structure = null) {
+export async function check(exercise, reads, run, report, structure = null, progress = () => {}) {
   const results = [];
-  for (const testCase of exercise.cases) {
+  const count = exercise.cases.length + (exercise.structure && structure ? 1 : 0);
+  for (const [index, testCase] of exercise.cases.entries()) {
+    progress({ number: index + 1, count, name: testCase.name });
     const stdin = text(testCase.stdin);
     const outcome = await run(stdin);
     const lines = report({
@@ -32,9 +36,18 @@ export async function check(exercise, reads, run, report, structure = null) {
       ...(outcome.fault ? { fault: outcome.fault.text, input: outcome.input } : {}),
       width: 0,
     });
-    results.push({ name: testCase.name, ok: lines.length === 0, report: lines });
+    results.push({
+      name: testCase.name,
+      ok: lines.length === 0,
+      report: lines,
+      stopped: outcome.stopped ?? null,
+      input: outcome.input ?? null,
+    });
   }
-  if (exercise.structure && structure) results.push(await structure());
+  if (exercise.structure && structure) {
+    progress({ number: count, count, name: exercise.structure.name });
+    results.push(await structure());
+  }
   return { passed: results.filter((result) => result.ok).length, results };
 }
 

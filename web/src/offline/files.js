@@ -25,6 +25,8 @@ export const COMPILER_KEPT = "compiler-kept";
 /** What the page's footer says of working offline, by its data-sin-conexion. */
 export const SAID = {
   todo: "Lista para usarse sin conexión, también para compilar.",
-  pagina: "Lista para usarse sin conexión. Para compilar sin conexión, compila una vez antes.",
+  pagina:
+    "Lista para usarse sin conexión. Para compilar también sin conexión, abre antes la pestaña «Practicar» " +
+    "de un programa y pulsa «Compilar y ejecutar» una vez, con conexión.",
   compilador: "El compilador queda guardado en este navegador. La página necesita conexión.",
 };

@@ -84,6 +84,7 @@ export class CompileSession {
       .catch((error) => {
         // The messages of a compile before do not belong to these files.
         messages.replaceChildren();
+        editors.markProblems([]);
         throw error;
       });
     const compiledAt = performance.now();

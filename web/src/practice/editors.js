@@ -37,6 +37,8 @@ const importModules = () =>
     import("@codemirror/view"),
     import("@codemirror/state"),
     import("@codemirror/language"),
+    import("@codemirror/search"),
+    import("@codemirror/lint"),
     import("@lezer/highlight"),
   ]);
 async function editorModules() {
@@ -82,13 +84,35 @@ export class Editors {
 
   async load() {
     const [
-      { EditorView, basicSetup },
+      { EditorView, minimalSetup },
       { cpp },
-      { Decoration },
-      { StateEffect, StateField },
-      { HighlightStyle, syntaxHighlighting },
+      { Decoration, dropCursor, highlightActiveLine, highlightActiveLineGutter, keymap, lineNumbers },
+      { EditorState, StateEffect, StateField },
+      { bracketMatching, HighlightStyle, indentOnInput, indentUnit, syntaxHighlighting },
+      { searchKeymap },
+      { lintGutter, lintKeymap, setDiagnostics },
       { tags },
     ] = await editorModules();
+    // The editor's parts chosen one by one, for a learner: the line numbers that the compiler's
+    // messages name, the current line, the brace that matches, the undo history, a search, and
+    // a gutter that marks the lines to change. Nothing types for the learner: no brace is closed
+    // ahead (a "}" typed by habit would pile up) and nothing is completed; a "}" typed at a
+    // line's start goes back to its block's indentation. The files are indented by 4 spaces.
+    const learnerSetup = [
+      minimalSetup,
+      lineNumbers(),
+      highlightActiveLineGutter(),
+      highlightActiveLine(),
+      dropCursor(),
+      indentOnInput(),
+      bracketMatching(),
+      indentUnit.of("    "),
+      EditorState.tabSize.of(4),
+      lintGutter(),
+      keymap.of([...searchKeymap, ...lintKeymap]),
+    ];
+    this.setDiagnostics = setDiagnostics;
+    this.EditorView = EditorView;
     // The editor's usual colours for a light theme, but for three too pale to read on its
     // white (or on the current line's tint): each of those is a darker shade of its own hue.
     const colours = syntaxHighlighting(
@@ -155,7 +179,7 @@ export class Editors {
       this.views[file] = new EditorView({
         doc: this.storage.get(file) ?? this.originals[file],
         extensions: [
-          basicSetup,
+          learnerSetup,
           colours,
           readable,
           cpp(),
@@ -201,15 +225,51 @@ export class Editors {
     }
   }
 
-  /** Takes the editor of `file` to `line` and `column` (from 1), and gives it the focus. */
+  /**
+   * Takes the editor of `file` to `line` and `column` (from 1), and gives it the focus: the line
+   * stands in the middle of the editor's box and, unless it is well in sight already, of the
+   * screen.
+   */
   goTo(file, line, column = 1) {
     const view = this.views[file];
     if (!view) return false;
     const at = view.state.doc.line(Math.min(Math.max(line, 1), view.state.doc.lines));
     const anchor = Math.min(at.from + Math.max(column - 1, 0), at.to);
-    view.dispatch({ selection: { anchor }, scrollIntoView: true });
-    view.focus();
+    view.contentDOM.focus({ preventScroll: true });
+    view.dispatch({ selection: { anchor }, effects: this.EditorView.scrollIntoView(anchor, { y: "center" }) });
+    // The editor scrolls its box in its next frame's measure; the page follows once it has.
+    requestAnimationFrame(() => {
+      const place = view.coordsAtPos(anchor);
+      const margin = window.innerHeight / 5;
+      if (place && (place.top < margin || place.bottom > window.innerHeight - margin)) {
+        window.scrollBy(0, (place.top + place.bottom) / 2 - window.innerHeight / 2);
+      }
+    });
     return true;
+  }
+
+  /**
+   * Marks in each editor's gutter the lines to change, `marks` ([{ file, line, message }], lines
+   * from 1), and only those: a mark's message shows on hover, and the lint keys go from one to
+   * the next. None with an empty list.
+   */
+  markProblems(marks) {
+    for (const [file, view] of Object.entries(this.views)) {
+      const { doc } = view.state;
+      const here = marks
+        .filter((mark) => mark.file === file)
+        .map(({ line, message }) => {
+          const at = doc.line(Math.min(Math.max(line, 1), doc.lines));
+          return { from: at.from, to: at.to, severity: "error", message };
+        });
+      view.dispatch(this.setDiagnostics(view.state, here));
+    }
+  }
+
+  /** The text of `line` (from 1) of `file`, as the editor holds it; null without that line. */
+  lineText(file, line) {
+    const doc = this.views[file]?.state.doc;
+    return doc && line >= 1 && line <= doc.lines ? doc.line(line).text : null;
   }
 
   has(file) {

@@ -19,27 +19,29 @@ export class ExerciseCheck {
     this.editors = editors;
     this.exercises = null; // the program's exercises, fetched once
     this.runner = null; // the cases' Worker, with the checker's limits
+    this.limits = null; // those limits, { seconds, bytes }
   }
 
   /**
    * Checks the exercise `name`: resolves to null when the program does not build, or else to
-   * check's result, { passed, results }.
+   * check's result, { passed, results }. `progress({ number, count, name, seconds })` is told of
+   * each case as it starts (see check), with the seconds after which a case is stopped.
    */
-  async run(name) {
+  async run(name, progress = () => {}) {
     const { module, faults, files } = await this.session.compile();
     if (!module) return null;
     this.exercises ??= json(siteUrl(`${SITE.exercises}/${this.program}.json`));
     const [table, checker] = await Promise.all([this.exercises, checkerModule()]);
-    if (!this.runner) {
-      const { seconds, bytes } = await caseLimits(checker);
-      this.runner = new WorkerRunner({ seconds, limit: bytes });
-    }
+    this.limits ??= await caseLimits(checker);
+    const { seconds, bytes } = this.limits;
+    this.runner ??= new WorkerRunner({ seconds, limit: bytes });
     const exercise = table.exercises.find((each) => each.name === name);
     const run = (stdin) => this.runner.run(module, stdin, { faults });
     // A fault is explained with the learner's own files, as the command line's check reads them.
     const report = reporter(checker);
     const withFiles = (request) => report(request.fault ? { ...request, files } : request);
-    return check(exercise, table.reads, run, withFiles, () => this.structure(exercise));
+    const told = (each) => progress({ ...each, seconds });
+    return check(exercise, table.reads, run, withFiles, () => this.structure(exercise), told);
   }
 
   // An exercise's structure test, built with the learner's files, as the command line's is.

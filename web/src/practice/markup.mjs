@@ -1,11 +1,26 @@
 // The practice tab's markup, written into each program's page when the site is built
 // (tools/build-site.mjs): the program's own files in editors, the controls, the compiler's
-// messages, and the guide's exercises with a check each; practice.js brings it to life.
+// messages, and the guide's exercises with a check each; practice.js brings it to life. The bar
+// with "Compilar y ejecutar", "Paso a paso" and what the tab says of its compiles stays at the
+// top of the screen while the tab is scrolled, so that a phone's learner has it at hand by the
+// line they edit and by the exercise they read; "Comprobar" stands under the exercise's title.
 //
-// `files` are the program's source files, `exercises` its exercises ({ name, title, statement }),
-// `render(markdown)` and `renderInline(markdown)` turn a statement and a title into HTML, as the
-// guide's own text is, and `escapeHtml(text)` makes a text safe in HTML.
-export function practiceMarkup(name, { files, exercises, render, renderInline, escapeHtml }) {
+// `files` are the program's source files, `exercises` its exercises ({ name, title, statement,
+// hint }), `render(markdown)` and `renderInline(markdown)` turn a statement and a title into HTML,
+// as the guide's own text is, `escapeHtml(text)` makes a text safe in HTML, and
+// `solution(exercise)` is the HTML of an exercise's solution, folded, or null.
+
+// filsum's wait for a key at its end, which the guide's dialogues show as a console does: the
+// page's program ends without it (espera.cpp), so the page's statements leave its line out.
+const PAUSE = "Presione una tecla para continuar . . .";
+
+// A statement as the page shows it.
+const onThePage = (statement) => statement.filter((line) => line !== PAUSE).join("\n");
+
+// A hint follows "Pista: " in the guide; under its own summary it starts a sentence.
+const sentence = (hint) => hint.join("\n").replace(/^(¿?)(\p{Ll})/u, (_, mark, letter) => mark + letter.toUpperCase());
+
+export function practiceMarkup(name, { files, exercises, render, renderInline, escapeHtml, solution }) {
   const editors = files
     .map(
       (file) => `          <section class="file" data-archivo="${escapeHtml(file)}">
@@ -16,11 +31,16 @@ export function practiceMarkup(name, { files, exercises, render, renderInline, e
     .join("\n");
   const checks = exercises
     .map(
-      ({ name: exercise, title, statement }) => `          <section class="exercise">
+      ({ name: exercise, title, statement, hint }) => `          <section class="exercise">
             <h4><code>${exercise}</code>: ${renderInline(title)}</h4>
-            ${render(statement.join("\n"))}
             <button type="button" data-accion="comprobar" data-ejercicio="${exercise}">Comprobar</button>
             <div class="result" data-resultado="${exercise}" aria-live="polite"></div>
+            ${render(onThePage(statement))}
+            <details class="hint" data-pista="${exercise}">
+              <summary>Pista</summary>
+              ${render(sentence(hint))}
+            </details>
+            ${solution(exercise) ?? ""}
           </section>`,
     )
     .join("\n");
@@ -30,15 +50,20 @@ export function practiceMarkup(name, { files, exercises, render, renderInline, e
           en este navegador. La primera compilación tarda más: antes hay que traer el
           compilador.</p>
           <p>«Paso a paso» ejecuta el programa tal como está en los editores y se detiene antes de
-          cada línea: verás la línea marcada en el código y, bajo la terminal, las funciones en
-          marcha con sus variables, tal como están en la memoria.</p>
+          cada línea: bajo la terminal verás esa línea y las funciones en marcha con sus
+          variables, tal como están en la memoria, y en el código, la línea marcada. «Salir del
+          paso a paso» vuelve a ejecutarlo sin paradas.</p>
+          <div class="practice-bar">
+            <div class="controls">
+              <button type="button" data-accion="compilar">Compilar y ejecutar</button>
+              <button type="button" data-accion="paso-a-paso">Paso a paso</button>
+            </div>
+            <p class="progress" aria-live="polite"></p>
+          </div>
           <div class="controls">
-            <button type="button" data-accion="compilar">Compilar y ejecutar</button>
-            <button type="button" data-accion="paso-a-paso">Paso a paso</button>
             <button type="button" data-accion="restablecer">Restablecer</button>
             <button type="button" data-accion="descargar">Descargar</button>
           </div>
-          <p class="progress" aria-live="polite"></p>
 ${editors}
           <h3>Mensajes del compilador</h3>
           <ul class="diagnostics" data-diagnosticos aria-live="polite"><li>Todavía no has compilado.</li></ul>

@@ -8,6 +8,7 @@
 // lesson as it stands needs no compiler: the site brings its build (compile/lesson-steps.js).
 
 import { runCompiled } from "../runtime/interactive/run-compiled.js";
+import { ProgramStopped } from "../runtime/run-errors.js";
 import { StepSession } from "../steps/session.js";
 import { pageFailure, showCheckFailure, showChecking, showOutcome } from "./check-result.js";
 import { CompileSession } from "./compile-session.js";
@@ -23,25 +24,38 @@ export function setUpPractice(panel, program, terminal) {
   const session = new CompileSession(panel, program, editors);
   const checks = new ExerciseCheck(program, session, editors);
   let steps = null;
+  let afterSteps = null; // the plain run that follows a step-by-step one
+
+  // The program as the editors hold it, compiled and run plainly: a terminal program (see
+  // terminal.js). A run that its checks stop has its fault explained where the compiler's
+  // messages stand.
+  async function plainRun(console_) {
+    const { module, faults, files } = await session.compile();
+    if (!module) throw new ProgramStopped("Tu programa no compila: mira los mensajes del compilador.");
+    const fault = (ended) => session.showFault(files, ended);
+    return runCompiled(module, console_, { faults, fault });
+  }
 
   async function compileAndRun() {
-    const { module, faults, files } = await session.compile();
+    const { module } = await session.compile();
     if (!module) return;
-    // A run that its checks stop has its fault explained where the compiler's messages stand.
-    const fault = (ended) => session.showFault(files, ended);
-    (await terminal).run((console_) => runCompiled(module, console_, { faults, fault }));
+    (await terminal).run(plainRun);
   }
 
   // The program as it stands in the editors, compiled with debugging information, run step by
-  // step in the terminal.
+  // step in the terminal. Then "Ejecutar de nuevo", or "Salir del paso a paso", runs it plainly:
+  // the lesson as it stands is the page's own program, which needs no compile.
   async function stepByStep() {
     steps?.hide();
     const { wasm, files } = await session.compile(true);
     if (!wasm) return;
+    const shown = await terminal;
+    afterSteps = editors.unchanged() ? shown.first : plainRun;
     steps ??= new StepSession(panel.closest("[data-programa]").querySelector("[data-paso]"), editors, {
       fault: (_names, ended) => session.showFault(editors.texts(), ended),
+      leave: () => shown.run(afterSteps),
     });
-    (await terminal).run(steps.program(wasm, files));
+    shown.run(steps.program(wasm, files), { again: afterSteps });
   }
 
   // A check always ends with a verdict: when the page itself fails, the result says so too.
@@ -49,7 +63,8 @@ export function setUpPractice(panel, program, terminal) {
     const result = panel.querySelector(`[data-resultado="${button.dataset.ejercicio}"]`);
     try {
       showChecking(result);
-      showOutcome(result, await checks.run(button.dataset.ejercicio));
+      const outcome = await checks.run(button.dataset.ejercicio, (step) => showChecking(result, step));
+      showOutcome(result, outcome, checks.limits);
     } catch (error) {
       showCheckFailure(result, error);
       throw error;

@@ -17,13 +17,14 @@ class WantsMore extends Error {}
  * stopped, trap, wantsMore, fault, input }: stopped is "output" when the program wrote more than
  * `limit` bytes, "timeout" when a program compiled with the checks ran `seconds` without
  * reading, or the message of an import that stopped it (RunStopped), trap the message of a
- * WebAssembly trap (a crash) when there was one. `faults`, the places of a program compiled with
- * the checks (faults/instrument.js), has its faults reported: fault { kind, text } (see
- * faults/report.js), with where it was when stopped for time or output, and input { ended, left }
- * what of the input it had read. With `open`, the
- * input has not ended: a read that finds nothing left stops the run, with wantsMore. `written(fd,
- * bytes)` sees the output as it comes, for a caller that may have to stop the program before it
- * ends; `args` are its command line. `imports` adds imports beyond WASI's (the step hook), and
+ * WebAssembly trap (a crash) when there was one; input { ended, left } is what of the input it
+ * had read: whether a read found the end, and how many bytes no read took. `faults`, the places
+ * of a program compiled with the checks (faults/instrument.js), has its faults reported: fault
+ * { kind, text } (see faults/report.js), with where it was when stopped for time or output. With
+ * `open`, the input has not ended: a read that finds nothing left stops the run, with wantsMore.
+ * `written(fd, bytes)` sees the output as it comes, and `inputEnded()` is told once a read finds
+ * the end of the input, for a caller that may have to stop the program before it ends; `args`
+ * are its command line. `imports` adds imports beyond WASI's (the step hook), and
  * `started(instance)` is told the instance before the program starts.
  */
 export function runCase(
@@ -33,6 +34,7 @@ export function runCase(
     limit = Infinity,
     open = false,
     written = () => {},
+    inputEnded = () => {},
     args = [],
     imports: more = {},
     started = () => {},
@@ -51,6 +53,7 @@ export function runCase(
     read(buffers) {
       if (open && take.left() === 0) throw new WantsMore();
       const count = fillBuffers(buffers, take);
+      if (count === 0 && !ended) inputEnded();
       ended ||= count === 0;
       checks?.read();
       return count;
@@ -82,7 +85,7 @@ export function runCase(
       if (checks && error instanceof RangeError) result.fault = checks.where(instance, FAULT.stack);
     }
   }
-  if (faults) result.input = { ended, left: take.left() };
+  result.input = { ended, left: take.left() };
   const text = (chunks) => {
     const decoder = new TextDecoder();
     return chunks.map((chunk) => decoder.decode(chunk, { stream: true })).join("") + decoder.decode();

@@ -19,7 +19,7 @@ export class WorkerRunner {
   /**
    * One run of `module` on `stdin` (see runCase; `open` when more may be typed): resolves to
    * { stdout, stderr, status, stopped, trap, wantsMore, fault, input }, stopped "timeout" when it
-   * took too long. `output(fd, bytes)` sees what it writes as it comes. A program compiled with
+   * took too long, and input then { ended, left: null } (what was left unread is not known). `output(fd, bytes)` sees what it writes as it comes. A program compiled with
    * the checks, whose places are `faults`, stops itself when it runs too long, where it is; the
    * Worker is ended a moment later in case it does not (a loop in the library's own code).
    */
@@ -27,6 +27,7 @@ export class WorkerRunner {
     this.worker ??= new Worker(new URL("./run-case-worker.js", import.meta.url), { type: "module" });
     const worker = this.worker;
     const written = { 1: [], 2: [] };
+    let ended = false; // a read found the end of the input
     const text = (fd) => new TextDecoder().decode(concat(written[fd]));
     return new Promise((resolve) => {
       const end = (result) => {
@@ -37,7 +38,8 @@ export class WorkerRunner {
       // An endless loop: this Worker is lost with it, the next run gets a new one.
       const timeout = () => {
         this.stop();
-        end({ status: null, stopped: "timeout", trap: null, wantsMore: false, fault: null, input: null });
+        const input = { ended, left: null };
+        end({ status: null, stopped: "timeout", trap: null, wantsMore: false, fault: null, input });
       };
       const limit = this.seconds + (faults ? SPARE_SECONDS : 0);
       const timer = Number.isFinite(limit) ? setTimeout(timeout, limit * 1000) : null;
@@ -49,6 +51,8 @@ export class WorkerRunner {
         if (data.type === "output") {
           written[data.fd].push(data.bytes);
           output(data.fd, data.bytes);
+        } else if (data.type === "input-ended") {
+          ended = true;
         } else {
           end(data.result);
         }

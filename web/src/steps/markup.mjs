@@ -1,6 +1,7 @@
 // The step-by-step view's markup, written into each program's page under its terminal when the
 // site is built (tools/build-site.mjs): hidden until "Paso a paso" runs, when view.js draws each
-// step in it and session.js wires its controls.
+// step in it and session.js wires its controls; [data-linea-actual] shows the code of the line
+// where the program is, beside the controls, wherever the editors are on the page.
 
 export function stepsMarkup(name) {
   return `        <section class="step" data-paso hidden tabindex="0" aria-labelledby="${name}-paso">
@@ -9,11 +10,14 @@ export function stepsMarkup(name) {
             <button type="button" data-accion="anterior">Anterior</button>
             <button type="button" data-accion="siguiente">Siguiente</button>
             <button type="button" data-accion="seguir">Seguir</button>
+            <button type="button" data-accion="salir-pasos">Salir del paso a paso</button>
           </div>
+          <p class="step-line" data-linea-actual></p>
           <p class="step-status" aria-live="polite"></p>
           <p class="step-help">Con el foco aquí, la flecha derecha da el paso siguiente y la izquierda vuelve al
           anterior. Con el foco en una tabla, las flechas la desplazan. «Seguir» ejecuta sin parar hasta el final o
-          hasta la próxima lectura.</p>
+          hasta la próxima lectura. «Salir del paso a paso» y «Ejecutar de nuevo» ejecutan el programa de nuevo,
+          sin paradas.</p>
           <h3>La pila de llamadas</h3>
           <p class="step-stack-help">Primero <code>main</code>; debajo, cada función que está en marcha, con sus variables.</p>
           <ol class="stack" data-pila></ol>

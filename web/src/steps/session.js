@@ -25,21 +25,24 @@ const WAITS = "El programa espera tu respuesta: escríbela en la terminal y pres
 export class StepSession {
   /**
    * `root` is the page's [data-paso] element, with its controls; `editors` marks the current
-   * line in the code (see practice/editors.js); `fault(files, ended)` is told of a fault that
-   * stopped the run, its last step the faulting one (ended as runCase gives it).
+   * line in the code and gives its text (see practice/editors.js); `fault(files, ended)` is told
+   * of a fault that stopped the run, its last step the faulting one (ended as runCase gives it);
+   * `leave()`, of "Salir del paso a paso", which runs the program plainly in the terminal.
    */
-  constructor(root, editors, { fault = () => {} } = {}) {
+  constructor(root, editors, { fault = () => {}, leave = () => {} } = {}) {
     this.root = root;
     this.editors = editors;
     this.fault = fault;
     this.view = new StepView(root);
     this.status = root.querySelector(".step-status");
+    this.line = root.querySelector("[data-linea-actual]");
     this.control = null;
     const act = (name, action) =>
       root.querySelector(`[data-accion="${name}"]`).addEventListener("click", () => this.control?.[action]());
     act("siguiente", "next");
     act("anterior", "previous");
     act("seguir", "continue");
+    root.querySelector('[data-accion="salir-pasos"]').addEventListener("click", () => leave());
     // The keys, while the focus is in the view: → or ↓ for the next step, ← or ↑ for the one
     // before, End to run on; but in a table's box they scroll the table.
     root.addEventListener("keydown", (event) => {
@@ -98,6 +101,7 @@ export class StepSession {
       // program waits or has ended there.
       log.reveal(atLast() && (end || wantsMore || reading) ? Infinity : step.output);
       this.view.show(step);
+      this.showLine(step);
       this.editors.mark(step.file, step.line);
       this.root.querySelector('[data-accion="anterior"]').disabled = current === 0;
       this.say(stepSentence(step, { last: atLast() && end, terminalAhead: !atLast() && log.shown > step.output }));
@@ -222,6 +226,8 @@ export class StepSession {
     await Promise.race([news(), cancelled, over]);
     if (count > 0) await show(0);
     else this.say("El programa no tiene pasos que mostrar.");
+    // The program stops before each step: the terminal says so until it asks for an answer.
+    if (!reading && !end) waiting(false, RESUMED);
     finish();
 
     // The run is over once the program has ended and its last step has been shown.
@@ -251,10 +257,20 @@ export class StepSession {
     this.control = null;
     this.root.hidden = true;
     this.root.dataset.paso = "";
+    this.line.replaceChildren();
     this.editors.mark(null);
   }
 
   say(text) {
     if (this.status.textContent !== text) this.status.textContent = text;
+  }
+
+  // The code of the step's line, beside the controls: on a phone, the editors are far below.
+  showLine(step) {
+    const where = document.createElement("span");
+    where.textContent = `${step.file}, línea ${step.line}: `;
+    const code = document.createElement("code");
+    code.textContent = this.editors.lineText(step.file, step.line)?.trim() ?? "";
+    this.line.replaceChildren(where, code);
   }
 }

@@ -23,7 +23,21 @@ const STATUS = {
   waiting:
     "El programa espera tu respuesta: escribe en la terminal y presiona Enter para enviar la línea. " +
     "«Fin de la entrada» (Ctrl\u2011D) termina la entrada y «Ejecutar de nuevo» empieza otra vez.",
+  // A program that goes on without asking: what it does is its own, the learner can stop it.
+  busy: "El programa sigue en marcha y no pide nada. «Ejecutar de nuevo» lo detiene y empieza otra vez.",
+  busyAfterEnd:
+    "La entrada terminó, pero el programa sigue en marcha. «Ejecutar de nuevo» lo detiene y empieza otra vez.",
 };
+
+// How long a program may go on after an answer, the state still what it said while the program
+// waited: the next question mostly comes at once, and the state is read out when it changes.
+const BUSY_AFTER_MS = 400;
+
+/** What the state says of a program that exited with `status`. */
+export const exitWords = (status) =>
+  status === 0
+    ? "El programa terminó bien."
+    : `El programa terminó, pero devolvió ${status} y no 0: así avisa de que algo salió mal.`;
 
 // What the terminal gets of the keyboard. Tab and Shift+Tab stay with the page, which moves the
 // focus; Esc takes it to the first control (`out`), drawn as focused however the terminal got
@@ -55,8 +69,10 @@ function keyboardRules(terminal, out) {
  * waiting(false, text) gives the state's text until the program asks again. `crashWords(trap)`
  * resolves to what the state says of a crash. Resolves to the terminal's interface, which the
  * practice tab is handed:
- *   run(program): starts `program`, in place of the run before, and from then on "Ejecutar de
- *     nuevo" starts it; the terminal takes the focus.
+ *   run(program, { again }): starts `program`, in place of the run before, and from then on
+ *     "Ejecutar de nuevo" starts `again` (`program` itself, when not given: a step-by-step run
+ *     is followed by a plain one); the terminal takes the focus.
+ *   first: the program that the page started with, `first`.
  */
 export async function openTerminal(box, { first, crashWords }) {
   const [{ Terminal }, { FitAddon }] = await Promise.all([
@@ -87,13 +103,13 @@ export async function openTerminal(box, { first, crashWords }) {
   resize();
   new ResizeObserver(() => requestAnimationFrame(resize)).observe(screen);
 
-  let program = first;
+  let program = first; // what "Ejecutar de nuevo" starts
 
   // One run at a time: a new one cancels the one before, whose state and output no longer count.
   let current = null;
-  async function once() {
+  async function once(running = program) {
     const input = new InputQueue();
-    const me = { input };
+    const me = { input, running };
     me.stopped = new Promise((resolve) => (me.stop = resolve));
     current?.input.cancel();
     current?.console.stop();
@@ -106,31 +122,41 @@ export async function openTerminal(box, { first, crashWords }) {
     // the state says (the program waits) and what the screen shows belong together.
     let waits = 0;
     box.dataset.esperas = "0";
+    let busy = null; // the state's change to STATUS.busy, once the program has gone on a while
     const setState = (state, text) =>
       terminal.write("", () => {
         if (current !== me) return;
+        clearTimeout(busy);
         if (state === "esperando") box.dataset.esperas = String(++waits);
         box.dataset.estado = state;
-        if (status.textContent !== text) status.textContent = text;
+        if (text === null) {
+          // The program has its answer: the state says so once it goes on without asking.
+          busy = setTimeout(() => {
+            if (current === me && box.dataset.estado === "ejecutando") {
+              status.textContent = input.ended ? STATUS.busyAfterEnd : STATUS.busy;
+            }
+          }, BUSY_AFTER_MS);
+        } else if (status.textContent !== text) status.textContent = text;
       });
     box.dataset.estado = "ejecutando";
     status.textContent = STATUS.running;
     try {
-      const exitStatus = await program({
+      const exitStatus = await running({
         input,
         stopped: me.stopped,
         write: (_, text) => current === me && console_.write(text),
-        waiting: (yes, between = STATUS.waiting) => {
+        waiting: (yes, between = null) => {
           if (yes && !performance.getEntriesByName("first-prompt").length) {
             performance.mark("first-prompt");
           }
-          // Once the program has asked, the text stays what it says between its questions: the
-          // state region is read out when its text changes, the questions are read out already.
-          // A program that stops between its questions (step by step) says what moves it on.
+          // Once the program has its answer, the text stays what it said while it asked, until
+          // the program goes on a while without asking again: the state region is read out when
+          // its text changes, and the questions are read out already. A program that stops
+          // between its questions (step by step) says at once what moves it on, `between`.
           setState(yes ? "esperando" : "ejecutando", yes ? STATUS.waiting : between);
         },
       });
-      setState("terminado", `El programa terminó con el estado ${exitStatus}.`);
+      setState("terminado", exitWords(exitStatus));
     } catch (error) {
       if (error instanceof Cancelled) return;
       // A crash is said as the exercises' checks say it; any other failure is the page's own.
@@ -145,9 +171,9 @@ export async function openTerminal(box, { first, crashWords }) {
   }
 
   again.addEventListener("click", () => {
-    // A run that nothing was typed into yet is already what a new one would be: the second
-    // click of a double click, or another quick one, leaves it as it is.
-    if (!current || current.ended || current.console.used) once();
+    // A run of the same program that nothing was typed into yet is already what a new one
+    // would be: the second click of a double click, or another quick one, leaves it as it is.
+    if (!current || current.ended || current.console.used || current.running !== program) once();
     terminal.focus();
   });
   end.addEventListener("click", () => current?.console.endInput());
@@ -155,9 +181,10 @@ export async function openTerminal(box, { first, crashWords }) {
   end.disabled = false;
   once();
   return {
-    run(next) {
-      program = next;
-      once();
+    first,
+    run(next, { again: repeated = next } = {}) {
+      program = repeated;
+      once(next);
       // Started from below (the practice tab, on a phone), the terminal comes into sight.
       const { top, bottom } = screen.getBoundingClientRect();
       if (bottom < 0 || top > window.innerHeight) screen.scrollIntoView({ block: "start" });

@@ -1,5 +1,5 @@
 // axe-core's WCAG 2.1 A and AA rules on the chooser and on every tab of every program's page, in
-// a wide window and on a phone: no violation.
+// a wide window and on a phone, what a tab folds (hints, solutions) opened: no violation.
 //
 // Chromium alone: the phone is emulated with touch, as a learner's phone is (the page's layout
 // answers to a coarse pointer), which only Chromium's driver does.
@@ -35,6 +35,10 @@ export async function run({ programs, fail, aside }) {
           undefined,
           { timeout: 30000 },
         );
+        // What is folded (a hint, a solution) is judged open, as a learner reads it.
+        await page.evaluate(() => {
+          for (const fold of document.querySelectorAll('[role="tabpanel"]:not([hidden]) details')) fold.open = true;
+        });
         await expectNoViolations(page, fail, `${name}.html at ${kind.name}, tab "${label}"`);
       }
     }

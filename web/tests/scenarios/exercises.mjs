@@ -88,9 +88,10 @@ async function practise({ page, root, site, fail }, exercise, first, compilerAsk
   await page.click('[data-accion="compilar"]');
   await pw.waitForFunction((selector) => !document.querySelector(selector).textContent.includes("Todavía"), MESSAGES);
   await pw.waitForSelector(`${MESSAGES} button`, { timeout: 60000 });
-  const message = await pw.locator(`${MESSAGES} button`).first().innerText();
-  if (!message.startsWith(`${main}, línea ${line}`)) {
-    fail(`the syntax error's message is "${message}", not at ${main}, línea ${line}`);
+  const button = await pw.locator(`${MESSAGES} button`).first().innerText();
+  const message = await pw.locator(`${MESSAGES} .compiler-said`).first().innerText();
+  if (button !== `Ir a la línea ${line} de ${main}` || !message.startsWith(`${main}, línea ${line}: `)) {
+    fail(`the syntax error's message is "${message}", its button "${button}", not at ${main}, línea ${line}`);
   }
 
   // The solution typed in passes; the text survives a reload.

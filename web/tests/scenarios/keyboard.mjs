@@ -2,9 +2,10 @@
 // terminal (Tab from the top of the page, a click in it, a click on "Ejecutar de nuevo") leads
 // there with the focus drawn, and Esc then leads to "Ejecutar de nuevo", its focus drawn. Tab
 // reaches every control, each showing that it has the focus; Tab, Shift+Tab and Esc leave the
-// terminal; the tabs follow the arrow keys, Home and End, and Tab leads from a tab of code into
-// its code box; a whole dialogue typed with keys alone, a restart with Enter held down on
-// "Ejecutar de nuevo", and the end of the input by "Fin de la entrada".
+// terminal; a text by the tabs says what the arrows do, the tabs follow the arrow keys, Home and
+// End, and Tab leads from a tab of code into its code box; a whole dialogue typed with keys
+// alone, a restart with Enter held down on "Ejecutar de nuevo", and the end of the input by "Fin
+// de la entrada".
 
 import { typeDialogue } from "../support/dialogue.mjs";
 import { expectScreen, typedAtFirstPrompt } from "../support/screen-expectations.mjs";
@@ -134,7 +135,13 @@ export async function run({ page, fail, site, wasi, dialogue: guide }) {
     if (!kinds.includes(wanted)) fail(`Tab never reaches the ${wanted}: it goes through ${kinds.join(", ")}`);
   }
   if (kinds.filter((kind) => kind === "tab").length !== 1) fail(`the tabs are not one tab stop: ${kinds.join(", ")}`);
-  const codeBoxes = await page.evaluate(() => document.querySelectorAll('[role="tabpanel"]:not([hidden]) pre').length);
+  // The code boxes shown: those folded (a solution's, closed) are reached once opened.
+  const codeBoxes = await page.evaluate(
+    () =>
+      [...document.querySelectorAll('[role="tabpanel"]:not([hidden]) pre')].filter(
+        (box) => !box.closest("details:not([open])"),
+      ).length,
+  );
   if (kinds.filter((kind) => kind === "pre").length !== codeBoxes) {
     fail(`Tab reaches ${kinds.filter((kind) => kind === "pre").length} of the ${codeBoxes} code boxes shown`);
   }
@@ -153,7 +160,14 @@ export async function run({ page, fail, site, wasi, dialogue: guide }) {
     }
   }
 
-  // The tabs: the arrow keys, Home and End move the selection, and the panel follows.
+  // The tabs: a text beside them, which describes them, says what the arrows do; the arrow
+  // keys, Home and End move the selection, and the panel follows.
+  const told = await page.evaluate(() => {
+    const list = document.querySelector('[role="tablist"]');
+    const help = document.getElementById(list.getAttribute("aria-describedby"));
+    return help?.getClientRects().length ? help.textContent.replace(/\s+/g, " ") : null;
+  });
+  if (!told?.includes("flechas ← y →")) fail(`no text by the tabs says what the arrows do: ${told}`);
   await page.evaluate(() => document.querySelector('[role="tab"]').focus());
   const tabCount = await page.evaluate(() => document.querySelectorAll('[role="tab"]').length);
   for (const [key, index] of [

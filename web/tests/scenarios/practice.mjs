@@ -4,10 +4,18 @@
 // leaves no message of the lesson's step build; then, the server on, "Compilar y ejecutar" the
 // program unchanged fetches the compiler, saying how much of it came and then that it compiles,
 // and the compiled program waits at its first prompt and finishes its dialogue. "Comprobar" says
-// "mal" with a report; the solution typed into the editor, "bien". A compiled program that
-// crashes is said to in the checks' Spanish words; a class without its semicolon is explained at
-// its brace, where the explanation's button takes the editor; explaining the compiler's messages
-// takes under 50 ms. The times of the compiles and checks are printed.
+// "mal" with a report, its headline numbered and timed, the first failing case whole and the
+// others folded; the solution typed into the editor, "bien", the headline's number the next. A
+// compiled program that crashes is said to in the checks' Spanish words; one that has its answer
+// and goes on without reading is said to be running, after the end of the input too, never to
+// wait, and an exit with status 3 is said in words. A check whose cases stop says which case
+// runs meanwhile, and then which case stopped for time or for its output after the whole input
+// was read. By the keys alone, at 1366x768 and at 360x740: after a failed compile the focus is on
+// the first explanation's button, the line to change alone marked in the gutter, and Enter puts
+// it in the middle of the editor and of the screen (a class without its semicolon explained at
+// its brace; a mistyped name, whose compiler's note is in the page's «file, línea N» form);
+// explaining the compiler's messages takes under 50 ms; the editor types nothing for the
+// learner and indents by 4 spaces. The times of the compiles and checks are printed.
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { SITE } from "../../src/site-paths.js";
@@ -16,12 +24,15 @@ import { megabytes, waitOfflineSaid } from "../support/kept-site.mjs";
 import {
   COMPILE_TIMEOUT,
   check,
+  compileByKeys,
+  failedBuildSeen,
   keptText,
   noteValues,
   openPractice,
   originalFile,
   PRACTICE,
   solvedFiles,
+  untilNotBuilt,
   untilRunWaits,
   watchTerminal,
   writeFile,
@@ -59,6 +70,207 @@ async function unfetchedCompile({ engine, page, served, fail }) {
     served.online(true);
   }
   console.log(`${engine}: sent before the first compile: ${megabytes(before)}`);
+}
+
+// After a failed compile, by the keys alone (`where`: the screen's size): the focus is on the
+// first explanation's button, which names the line to change, in sight with its message; that
+// line alone is marked in the editors' gutters. Enter takes the editor there: the line stands
+// in the editor's box, in its middle when the file lets the box scroll so far (`centred`), and
+// in the middle of the screen, clear of the tab's bar.
+async function badLineInView(page, fail, where, { file, line, centred }) {
+  const name = `Ir a la línea ${line} de ${file}`;
+  // The focus moves in the frame that draws the messages.
+  await page
+    .waitForFunction(() => document.activeElement?.closest("[data-diagnosticos]"), undefined, { timeout: 5000 })
+    .catch(() => {});
+  const built = await failedBuildSeen(page);
+  if (!built.focusIsButton || built.focus !== name) {
+    fail(`${where}: after a failed compile the focus is on ${JSON.stringify(built.focus)}, not on «${name}»`);
+  } else {
+    const [top, bottom] = built.focusOnScreen;
+    const [from] = built.message;
+    if (top < built.barBottom || bottom > built.height || from < 0) {
+      fail(`${where}: the first explanation and its button are not in sight: ${JSON.stringify(built)}`);
+    }
+  }
+  if (JSON.stringify(built.marked) !== JSON.stringify([{ file, line }])) {
+    fail(`${where}: the gutters mark ${JSON.stringify(built.marked)}, not line ${line} of ${file} alone`);
+  }
+  await page.keyboard.press("Enter");
+  await page
+    .waitForFunction(
+      (line) =>
+        document.activeElement?.closest(".cm-editor")?.querySelector(".cm-activeLineGutter")?.textContent ===
+        String(line),
+      line,
+      { timeout: 5000 },
+    )
+    .catch(() => {});
+  await new Promise((wait) => setTimeout(wait, 200)); // the frame in which the page scrolls
+  const seen = await failedBuildSeen(page);
+  if (seen.cursorFile !== file || seen.cursorLine !== line) {
+    fail(`${where}: «${name}» takes the editor to line ${seen.cursorLine} of ${seen.cursorFile}`);
+    return;
+  }
+  const [top, bottom] = seen.onScreen;
+  if (top < seen.barBottom || bottom > seen.height || top < seen.height * 0.2 || bottom > seen.height * 0.8) {
+    fail(`${where}: line ${line} is not in the middle of the screen: ${JSON.stringify(seen)}`);
+  }
+  const [from, to] = seen.inBox;
+  if (from < 0 || to > 1 || (centred && Math.abs((from + to) / 2 - 0.5) > 0.1)) {
+    fail(
+      `${where}: line ${line} is not ${centred ? "in the middle of" : "in"} the editor's box: ${JSON.stringify(seen)}`,
+    );
+  }
+}
+
+// A check's result as `check` reads it, held to what it should say: its headline, with the
+// check's number in its box and the time, then `verdict`; the first failed case whole, with its
+// title `whole`; each other one folded, closed, as `folded` says ([summary, stop's sentence]).
+function expectReport(outcome, fail, what, { number, verdict, whole, folded, wholeStop = null }) {
+  const headline = new RegExp(`^Comprobación ${number}, a las \\d\\d:\\d\\d:\\d\\d\\. `);
+  if (!headline.test(outcome.headline ?? "") || !outcome.headline.endsWith(verdict)) {
+    fail(
+      `${what}: the headline is ${JSON.stringify(outcome.headline)}, not «Comprobación ${number}, a las …. ${verdict}»`,
+    );
+  }
+  if (outcome.whole !== whole || outcome.wholeStop !== wholeStop) {
+    fail(
+      `${what}: the case shown whole is ${JSON.stringify([outcome.whole, outcome.wholeStop])}, not ${JSON.stringify([whole, wholeStop])}`,
+    );
+  }
+  const seen = outcome.folded.map((fold) => [fold.summary, fold.stop]);
+  if (JSON.stringify(seen) !== JSON.stringify(folded) || outcome.folded.some((fold) => fold.open)) {
+    fail(`${what}: the cases folded are ${JSON.stringify(outcome.folded)}, not closed ${JSON.stringify(folded)}`);
+  }
+}
+
+// What the terminal says of a compiled program's run, as it runs: a program that has its answer
+// and goes on without asking is still running, never waiting; after the end of the input, that
+// the input ended; an exit with another status than 0, what that means. The keys alone.
+const BUSY = "El programa sigue en marcha y no pide nada. «Ejecutar de nuevo» lo detiene y empieza otra vez.";
+const BUSY_AFTER_END =
+  "La entrada terminó, pero el programa sigue en marcha. «Ejecutar de nuevo» lo detiene y empieza otra vez.";
+const RETURNED_3 = "El programa terminó, pero devolvió 3 y no 0: así avisa de que algo salió mal.";
+async function trueStates(page, fail, main) {
+  const busy = [
+    "#include <iostream>",
+    "",
+    "int main() {",
+    '    std::cout << "Letra: ";',
+    "    char letra = ' ';",
+    "    std::cin >> letra;",
+    "    if (letra == 'f') {",
+    "        return 3;",
+    "    }",
+    "    volatile int vueltas = 0;",
+    "    for (;;) {",
+    "        vueltas = vueltas + 1;",
+    "    }",
+    "}",
+    "",
+  ].join("\n");
+  await writeFile(page, main, busy);
+  await watchTerminal(page);
+  await compileByKeys(page, fail);
+  await untilRunWaits(page, COMPILE_TIMEOUT);
+  const said = (text) =>
+    page
+      .waitForFunction((text) => document.querySelector(".program .console .status").textContent === text, text, {
+        timeout: 10000,
+      })
+      .then(() => true)
+      .catch(() => false);
+  const restart = async () => {
+    await page.keyboard.press("Escape"); // out of the terminal, to "Ejecutar de nuevo"
+    await page.keyboard.press("Enter");
+    await nextStep(page, 0);
+  };
+  for (const [what, keys, words] of [
+    ["an answer, then a loop that does not read", ["x", "Enter"], BUSY],
+    ["the end of the input, then a loop that does not read", ["Control+d"], BUSY_AFTER_END],
+    ["an answer, then an exit with status 3", ["f", "Enter"], RETURNED_3],
+  ]) {
+    if (what !== "an answer, then a loop that does not read") await restart();
+    await watchTerminal(page);
+    for (const key of keys) await page.keyboard.press(key);
+    if (!(await said(words))) fail(`after ${what}, the terminal says: ${await statusText(page)}`);
+    const states = await page.evaluate(() => window.terminalStates);
+    if (words !== RETURNED_3 && states.at(-1) !== "ejecutando") fail(`after ${what}, the states are ${states}`);
+  }
+}
+
+// A check whose cases stop, on the phone's screen: while it runs, the result says which case
+// runs, of how many, and that a case is stopped after 5 s; once over, the case stopped for time
+// and the one stopped for its output, each after the program read its whole input, say so.
+const ENDLESS = [
+  "#include <iostream>",
+  "#include <string>",
+  "",
+  "int main() {",
+  '    std::cout << "PROGRAMA QUE CALCULA EL AREA Y LONGITUD DE UNA CIRCUNFERENCIA\\n\\n";',
+  '    std::cout << "INTRODUZCA EL RADIO DE LA CIRCUNFERENCIA\\n";',
+  "    double radio = 0;",
+  "    const bool leido = static_cast<bool>(std::cin >> radio);",
+  "    std::cin.clear();",
+  "    char resto = ' ';",
+  "    while (std::cin.get(resto)) {",
+  "    }",
+  "    volatile int vueltas = 0;",
+  "    while (!leido) {",
+  "        vueltas = vueltas + 1;",
+  "    }",
+  "    while (radio > 0.5 && radio < 1.5) {",
+  "        std::cout << std::string(4096, '1');",
+  "    }",
+  '    std::cout << "AREA =\\t\\t" << radio << "\\n";',
+  "    return 0;",
+  "}",
+  "",
+].join("\n");
+async function stoppedCases(page, fail, main) {
+  const { exercise } = PRACTICE;
+  await page.setViewportSize({ width: 360, height: 740 });
+  await writeFile(page, main, ENDLESS);
+  const outcome = await check(page, exercise, COMPILE_TIMEOUT);
+  const running = `Comprobando: caso 4 de 4, «una palabra sigue dando 0». Un caso que tarda más de 5 s se detiene.`;
+  if (!outcome.said.includes(running)) {
+    fail(`while a case runs, the result does not say «${running}»: ${JSON.stringify(outcome.said)}`);
+  }
+  expectReport(outcome, fail, "a check whose cases stop", {
+    number: 3,
+    verdict: "Pasan 0 de 4 casos.",
+    whole: `No pasa: ${exercise}, «radio 3 con el pi verdadero»`,
+    folded: [
+      [
+        `No pasa: ${exercise}, «radio 1 con el pi verdadero»`,
+        "Este caso se detuvo al pasar de 1 MB de texto: tu programa ya había leído toda la entrada y seguía escribiendo.",
+      ],
+      [`No pasa: ${exercise}, «radio negativo con el pi verdadero»`, null],
+      [
+        `No pasa: ${exercise}, «una palabra sigue dando 0»`,
+        "Este caso se detuvo a los 5 s: tu programa ya había leído toda la entrada y seguía en marcha.",
+      ],
+    ],
+  });
+  await page.setViewportSize({ width: 1366, height: 768 });
+}
+
+// The editor types nothing for the learner, by the keys alone: a brace, a parenthesis and a
+// closing brace typed by habit each stand once, and each new line takes the file's 4 spaces.
+async function typedAsTyped(page, fail, program, main) {
+  await writeFile(page, main, "int main() {\n    return 0;\n}\n");
+  await page.keyboard.press("Control+Home");
+  await page.keyboard.press("End");
+  await page.keyboard.press("Enter");
+  await page.keyboard.type("if (true) {");
+  await page.keyboard.press("Enter");
+  await page.keyboard.type("int x = (1 + 2);");
+  await page.keyboard.press("Enter");
+  await page.keyboard.type("}");
+  const typed = await keptText(page, program, main);
+  const wanted = "int main() {\n    if (true) {\n        int x = (1 + 2);\n    }\n    return 0;\n}\n";
+  if (typed !== wanted) fail(`the editor does not keep what is typed as it is typed: ${JSON.stringify(typed)}`);
 }
 
 export async function run(session) {
@@ -100,6 +312,16 @@ export async function run(session) {
   if (!/Pasan? \d+ de \d+ casos\./.test(outcome.text) || !outcome.reports) {
     fail(`the failed check shows no report:\n${outcome.text}`);
   }
+  // Its three failing cases: the first whole, the other two folded under their first lines.
+  expectReport(outcome, fail, "the unchanged program's check", {
+    number: 1,
+    verdict: "Pasa 1 de 4 casos.",
+    whole: `No pasa: ${exercise}, «radio 3 con el pi verdadero»`,
+    folded: [
+      [`No pasa: ${exercise}, «radio 1 con el pi verdadero»`, null],
+      [`No pasa: ${exercise}, «radio negativo con el pi verdadero»`, null],
+    ],
+  });
 
   // The solution typed into the editor, as a select-all and a paste: "bien".
   for (const [file, text] of solvedFiles(root, program, exercise)) {
@@ -110,6 +332,12 @@ export async function run(session) {
   outcome = await check(page, exercise, COMPILE_TIMEOUT);
   console.log(`${engine}: recompile and check of ${exercise}, the solution: ${outcome.seconds.toFixed(1)} s`);
   if (outcome.state !== "bien") fail(`the solution's check says ${outcome.state}, not bien:\n${outcome.text}`);
+  expectReport(outcome, fail, "the solution's check", {
+    number: 2,
+    verdict: "¡Bien! Pasan los 4 casos: el ejercicio está resuelto.",
+    whole: null,
+    folded: [],
+  });
   const result = `[data-resultado="${exercise}"]`;
   await page.evaluate((result) => document.querySelector(result).scrollIntoView({ block: "center" }), result);
   await shot(page, `${program}-practica`);
@@ -143,33 +371,50 @@ export async function run(session) {
   if (!crash.startsWith("Tu programa terminó de golpe por un error grave: ") || /unreachable/i.test(crash)) {
     fail(`a compiled program's crash is not said in the checks' Spanish words: ${crash}`);
   }
+  await trueStates(page, fail, main);
+  await stoppedCases(page, fail, main);
+  await typedAsTyped(page, fail, program, main);
 
-  // A compile error explained in Spanish: a class without its final semicolon, which the
-  // explanation places at the class's closing brace; its button takes the editor there.
+  // A compile error explained in Spanish, by the keys alone: a class without its final
+  // semicolon, which the explanation places at the class's closing brace, where its button,
+  // which has the focus, takes the editor.
   const source = originalFile(root, program, main);
   await writeFile(page, main, source.replace("    void salidaDatos();\n};", "    void salidaDatos();\n}"));
-  await page.click('[data-accion="compilar"]');
-  await page.waitForFunction(
-    () => /no compila/.test(document.querySelector("[data-practica] .progress").textContent),
-    undefined,
-    { timeout: COMPILE_TIMEOUT },
-  );
+  await compileByKeys(page, fail);
+  await untilNotBuilt(page);
   const explained = await page.evaluate(() => {
     const explanation = document.querySelector('[data-diagnosticos] [data-explicacion="class-semicolon"]');
-    explanation?.closest("li").querySelector("button").click();
-    const line = window.getSelection().anchorNode?.parentElement?.closest(".cm-line");
-    return {
-      text: explanation?.textContent,
-      line: explanation?.dataset.linea,
-      cursor: [line?.previousElementSibling?.textContent, line?.textContent],
-    };
+    return { text: explanation?.textContent, line: explanation?.dataset.linea };
   });
   if (!explained.text?.startsWith(`${main}, línea 17: `) || explained.line !== "17") {
     fail(`a class without its semicolon is not explained at its brace, line 17: ${JSON.stringify(explained)}`);
   }
-  if (explained.cursor[0] !== "    void salidaDatos();" || explained.cursor[1] !== "}") {
-    fail(`the explanation's button does not take the editor to line 17: ${JSON.stringify(explained.cursor)}`);
+  await badLineInView(page, fail, "at 1366x768", { file: main, line: 17, centred: true });
+  const cursor = await page.evaluate(() => {
+    const line = document.activeElement?.closest(".cm-editor")?.querySelector(".cm-activeLine");
+    return [line?.previousElementSibling?.textContent, line?.textContent];
+  });
+  if (cursor[0] !== "    void salidaDatos();" || cursor[1] !== "}") {
+    fail(`the explanation's button does not take the editor to line 17: ${JSON.stringify(cursor)}`);
   }
+  // On a phone's screen, by the keys alone: a name mistyped, whose compiler's note, which names
+  // the place of the right one, is in the page's words and goes there too; the line to change,
+  // near the file's end, comes in sight.
+  await page.setViewportSize({ width: 360, height: 740 });
+  await writeFile(page, main, source.replace("area = radio * pi", "area = radi * pi"));
+  await compileByKeys(page, fail);
+  await untilNotBuilt(page);
+  const places = await page.evaluate(() =>
+    [...document.querySelectorAll("[data-diagnosticos] li > :is(p, button)")].map((part) => part.textContent),
+  );
+  if (!places.includes(`${main}, línea 9: nota: 'radio' declared here`)) {
+    fail(`the compiler's note is not in the page's form «${main}, línea 9: nota: …»: ${JSON.stringify(places)}`);
+  }
+  if (places.some((text) => /\w\.(cpp|h):\d+:/.test(text))) {
+    fail(`a compiler's place is left as the compiler writes it: ${JSON.stringify(places)}`);
+  }
+  await badLineInView(page, fail, "at 360x740", { file: main, line: 41, centred: false });
+  await page.setViewportSize({ width: 1366, height: 768 });
   // What explaining costs: the least of the failed builds' explanations, a class without its
   // semicolon (the one above) and a statement without its own, by turns, each unlike the build
   // before it, until one takes under 50 ms or eight have been measured. A busy machine only ever

@@ -7,7 +7,11 @@
 // says that the program waits; inside SumarMatrix, main's matrix shows the typed values row by
 // row, the cells never filled set apart, and CargarMatrix's and SumarMatrix's matriz point at
 // main's; "Anterior" walks back to the step before, exactly; "Siguiente" into a read says at once
-// that the program waits for an answer. In ciclorep the object shows vehiculo's peso and ruedas
+// that the program waits for an answer; the current line's code stands beside the controls; by
+// the keys alone, "Salir del paso a paso" runs the program plainly, and so does "Ejecutar de
+// nuevo" after a new step-by-step run, whose first step the terminal says is a stop; on a phone's
+// screen the current line's code and "Siguiente" are in sight together at each step. In
+// ciclorep the object shows vehiculo's peso and ruedas
 // once iniciar has run; in radimet the static object is at zero before the read.
 //
 // In Chromium, whose driver alone opens a window of its own in the same browser (a new context,
@@ -17,9 +21,9 @@
 // tab is far below the terminal and the run started there brings the terminal into sight.
 import { SITE } from "../../src/site-paths.js";
 import { expectNoViolations } from "../support/axe.mjs";
-import { COMPILE_TIMEOUT } from "../support/practice-tab.mjs";
+import { COMPILE_TIMEOUT, originalFile, pressUntilFocused } from "../support/practice-tab.mjs";
 import { cellsOf, startSteps, stepOn, stepState, stepUntil, waitFirstStep } from "../support/step-view.mjs";
-import { openProgram } from "../support/terminal-screen.mjs";
+import { nextStep, openProgram, screenText } from "../support/terminal-screen.mjs";
 
 // A lesson as it stands is stepped through with the site's build of it, with no compile: its
 // first step comes within two minutes in Chromium, within the first compile's time elsewhere.
@@ -84,7 +88,96 @@ async function firstVisit(page, fail, phone) {
   }
 }
 
-export async function run({ engine, page, fail, shot, seconds, aside }) {
+// What the terminal shows and says, and whether the step view is there.
+const terminalSeen = (page) =>
+  page.evaluate(() => ({
+    view: !document.querySelector("[data-paso]").hidden,
+    state: document.querySelector(".console").dataset.estado,
+    status: document.querySelector(".console .status").textContent,
+    focus: Boolean(document.activeElement?.closest(".xterm")),
+  }));
+
+// The current line's code, beside the step's controls, where both are in sight: the line that
+// the view names, as the file has it, and the controls and it on the screen.
+async function lineBesideControls(page, fail, root, where) {
+  const state = await stepState(page);
+  const seen = await page.evaluate(() => {
+    const line = document.querySelector("[data-linea-actual]").getBoundingClientRect();
+    const next = document.querySelector('[data-accion="siguiente"]').getBoundingClientRect();
+    return {
+      text: document.querySelector("[data-linea-actual]").textContent,
+      inSight: [line, next].every((box) => box.top >= 0 && box.bottom <= window.innerHeight && box.height > 0),
+    };
+  });
+  const code = originalFile(root, "filsum", state.file).split("\n")[state.line - 1].trim();
+  const wanted = `${state.file}, línea ${state.line}: ${code}`;
+  if (seen.text !== wanted)
+    fail(
+      `${where}, step ${state.step}: beside the controls stands ${JSON.stringify(seen.text)}, not ${JSON.stringify(wanted)}`,
+    );
+  if (!seen.inSight) fail(`${where}, step ${state.step}: "Siguiente" and the line's code are not both in sight`);
+}
+
+// The way out of "Paso a paso", by the keys alone, in filsum: "Salir del paso a paso" runs the
+// program plainly, which asks its first question and takes the answer; after a new step-by-step
+// run, "Ejecutar de nuevo", with the guide's tab shown, runs it plainly too. On a phone's screen,
+// the current line's code stands beside the controls, both in sight, at each step.
+async function wayOut(page, fail, root) {
+  await lineBesideControls(page, fail, root, "at 1366x768");
+  await page.evaluate(() => document.querySelector('[data-accion="siguiente"]').focus());
+  if (!(await pressUntilFocused(page, "Tab", '[data-accion="salir-pasos"]', 4))) {
+    fail('Tab from "Siguiente" does not reach "Salir del paso a paso"');
+  }
+  await page.keyboard.press("Enter");
+  await nextStep(page, 0);
+  const plain = async (what) => {
+    const seen = await terminalSeen(page);
+    const screen = await screenText(page);
+    if (seen.view || seen.state !== "esperando" || !seen.focus || screen !== "Filas : ") {
+      fail(
+        `${what} does not run filsum plainly, the terminal's: ${JSON.stringify(seen)}, screen ${JSON.stringify(screen)}`,
+      );
+      return;
+    }
+    await page.keyboard.type("2");
+    await page.keyboard.press("Enter");
+    await nextStep(page, 1);
+    const asked = await screenText(page);
+    if (asked !== "Filas : 2\nColumnas : ") fail(`after ${what}, an answer shows: ${JSON.stringify(asked)}`);
+  };
+  await plain('"Salir del paso a paso"');
+  await startSteps(page, "filsum");
+  await waitFirstStep(page);
+  // At its first step the program stops, as the terminal says, not running on.
+  const stepping = "El programa avanza paso a paso: «Siguiente» o «Seguir» lo llevan adelante.";
+  const said = await page
+    .waitForFunction((text) => document.querySelector(".console .status").textContent === text, stepping, {
+      timeout: 5000,
+    })
+    .then(() => true)
+    .catch(() => false);
+  if (!said) fail(`at the first step the terminal says: ${(await terminalSeen(page)).status}`);
+  await page.evaluate(() => document.querySelector('[role="tab"][aria-selected="true"]').focus());
+  await page.keyboard.press("Home");
+  await page.evaluate(() => document.querySelector('[data-accion="reiniciar"]').focus());
+  await page.keyboard.press("Enter");
+  await nextStep(page, 0);
+  await plain('"Ejecutar de nuevo" after a step-by-step run, from the guide\'s tab');
+
+  await page.setViewportSize({ width: 360, height: 740 });
+  await page.click('[data-accion="editar"]');
+  await startSteps(page, "filsum");
+  await waitFirstStep(page);
+  for (let step = 0; step < 3; step++) {
+    await lineBesideControls(page, fail, root, "at 360x740");
+    await page.evaluate(() => document.querySelector("[data-paso]").focus({ preventScroll: true }));
+    await page.keyboard.press("ArrowRight");
+    await untilStep(page, step + 2);
+  }
+  await page.setViewportSize({ width: 1366, height: 768 });
+}
+
+export async function run({ engine, page, root, fail, shot, seconds, aside }) {
   await page.setViewportSize({ width: 1366, height: 768 });
   // filsum: the matrix that main holds, filled through CargarMatrix's pointer, read by SumarMatrix.
   const started = await startSteps(page, "filsum");
@@ -173,6 +266,7 @@ export async function run({ engine, page, fail, shot, seconds, aside }) {
       `(median of ${inPage.length}), ${median(timed)} ms seen by the driver`,
   );
   await shot(page, "filsum-paso-a-paso");
+  await wayOut(page, fail, root);
 
   // ciclorep: the object with its base class's part, once iniciar has run.
   await startSteps(page, "ciclorep");

@@ -36,12 +36,77 @@ export function solvedFiles(root, program, exercise) {
 export const keptText = (page, program, file) =>
   page.evaluate((key) => localStorage.getItem(key), `practice:${program}:${file}`);
 
-// Replaces a file's whole text in its editor, as a learner's select-all and paste would.
+// Replaces a file's whole text in its editor, as a learner's select-all and paste would: a click
+// in the middle of the editor, brought there first, clear of the tab's bar at the top.
 export async function writeFile(page, file, text) {
-  await page.click(`[data-archivo="${file}"] .cm-line`); // the editor's first line
+  const editor = `[data-archivo="${file}"] .cm-editor`;
+  await page.waitForFunction((editor) => document.querySelector(editor), editor, { timeout: 30000 });
+  await page.evaluate((editor) => document.querySelector(editor).scrollIntoView({ block: "center" }), editor);
+  await page.click(`[data-archivo="${file}"] .cm-scroller`);
   await page.keyboard.press("Control+a");
   await page.keyboard.insertText(text);
 }
+
+// Presses `key` until the focus is on the element `selector`, at most `limit` times; whether it
+// got there.
+export async function pressUntilFocused(page, key, selector, limit = 12) {
+  const there = () => page.evaluate((selector) => document.activeElement?.matches(selector) ?? false, selector);
+  for (let i = 0; i < limit && !(await there()); i++) await page.keyboard.press(key);
+  return there();
+}
+
+// "Compilar y ejecutar" by the keys alone, from an editor: Shift+Tab back to it, then Enter.
+export async function compileByKeys(page, fail) {
+  if (!(await pressUntilFocused(page, "Shift+Tab", '[data-accion="compilar"]'))) {
+    fail('Shift+Tab from the editor does not reach "Compilar y ejecutar"');
+  }
+  await page.keyboard.press("Enter");
+}
+
+// Waits until the practice tab says that the program does not build.
+export const untilNotBuilt = (page) =>
+  page.waitForFunction(
+    () => /no compila/.test(document.querySelector("[data-practica] .progress").textContent),
+    undefined,
+    { timeout: COMPILE_TIMEOUT },
+  );
+
+// Where the page stands after a failed compile: what has the focus, where its message is on the
+// screen, the lines marked in the gutters ({ file, line }), the editor's cursor line and where it
+// is, in the editor's box and on the screen, the height of the tab's bar over it.
+export const failedBuildSeen = (page) =>
+  page.evaluate(() => {
+    const focus = document.activeElement;
+    const item = focus?.closest("[data-diagnosticos] li");
+    const bar = document.querySelector("[data-practica] .practice-bar").getBoundingClientRect();
+    const marked = [];
+    for (const editor of document.querySelectorAll("[data-practica] [data-archivo]")) {
+      const numbers = [...editor.querySelectorAll(".cm-lineNumbers .cm-gutterElement")];
+      for (const marker of editor.querySelectorAll(".cm-lint-marker-error")) {
+        const top = marker.closest(".cm-gutterElement").getBoundingClientRect().top;
+        const number = numbers.find((each) => Math.abs(each.getBoundingClientRect().top - top) < 2);
+        marked.push({ file: editor.dataset.archivo, line: Number(number?.textContent) });
+      }
+    }
+    // The editor that has the focus, and its cursor's line.
+    const cursor = focus?.closest("[data-practica] .cm-editor")?.querySelector(".cm-activeLine");
+    const box = cursor?.closest(".cm-scroller").getBoundingClientRect();
+    const line = cursor?.getBoundingClientRect();
+    const focused = focus?.getBoundingClientRect();
+    return {
+      focus: focus?.textContent,
+      focusIsButton: focus?.tagName === "BUTTON",
+      focusOnScreen: focused ? [focused.top, focused.bottom] : null,
+      message: item ? [item.getBoundingClientRect().top, item.getBoundingClientRect().bottom] : null,
+      marked,
+      cursorFile: cursor?.closest("[data-archivo]")?.dataset.archivo ?? null,
+      cursorLine: Number(cursor?.closest(".cm-editor")?.querySelector(".cm-activeLineGutter")?.textContent ?? 0),
+      inBox: line && box ? [(line.top - box.top) / box.height, (line.bottom - box.top) / box.height] : null,
+      onScreen: line ? [line.top, line.bottom] : null,
+      barBottom: bar.bottom,
+      height: window.innerHeight,
+    };
+  });
 
 // The practice tab of the program's page shown, once its main file's editor is made.
 export async function openPractice(page, program) {
@@ -91,11 +156,14 @@ export const untilRunWaits = (page, timeout) =>
   );
 
 // Clicks "Comprobar" for the exercise and waits, at most `timeout` ms, for its verdict; the
-// result's states from the click on (a check may end before the driver can look), the verdict,
-// the report's text, how many reports it shows, and the time in seconds.
+// result's states and texts from the click on (a check may end before the driver can look), the
+// verdict, the report's text, how many reports it shows, its parts (the headline, the first
+// failed case's title and the sentence of its stop, each folded case's summary, whether it is
+// open and its stop's sentence), and the time in seconds.
 export async function check(page, exercise, timeout) {
   const result = `[data-resultado="${exercise}"]`;
   await noteValues(page, result, "data-estado", "resultStates");
+  await noteValues(page, result, null, "resultTexts");
   const started = Date.now();
   await page.click(`[data-accion="comprobar"][data-ejercicio="${exercise}"]`);
   const waited = await page
@@ -104,11 +172,21 @@ export async function check(page, exercise, timeout) {
     .catch(() => false);
   const seen = await page.evaluate((result) => {
     const box = document.querySelector(result);
+    const stop = (within) => within?.querySelector(":scope > .stopped")?.textContent ?? null;
     return {
       states: window.resultStates,
+      said: window.resultTexts,
       state: box.dataset.estado,
       text: box.innerText,
       reports: box.querySelectorAll("pre").length,
+      headline: box.querySelector(":scope > p")?.textContent,
+      whole: box.querySelector(":scope > .case-title")?.textContent ?? null,
+      wholeStop: stop(box),
+      folded: [...box.querySelectorAll(":scope > details")].map((fold) => ({
+        summary: fold.querySelector("summary").textContent,
+        open: fold.open,
+        stop: stop(fold),
+      })),
       progress: document.querySelector("[data-practica] .progress")?.innerText,
     };
   }, result);

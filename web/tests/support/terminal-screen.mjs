@@ -85,7 +85,7 @@ export async function terminalColumns(page) {
 // What the page says of the program, under the terminal, and what it says once a run ended well.
 export const statusText = (page) =>
   page.evaluate(() => document.querySelector(".program:not([hidden]) .console .status").textContent.trim());
-export const ENDED = "El programa terminó con el estado 0.";
+export const ENDED = "El programa terminó bien.";
 
 // A program's page of the site, opened afresh, once the program waits at its first prompt.
 export async function openProgram(page, name) {

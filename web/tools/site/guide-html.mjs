@@ -20,9 +20,13 @@ export const highlighted = (code) => hljs.highlight(code, { language: "cpp" }).v
 // the page is the program's own.
 export const PAGE_SECTION = "../README.md#la-página-sin-instalar-nada";
 
+// The paragraph of a guide's exercise that links to its solution, which the page shows itself.
+const SOLUTION = /^Solución: \[`([\w-]+)\.patch`\]\(soluciones\/\1\.patch\)\.$/;
+
 /**
  * The guide of program `name`, `markdown`, as HTML. `programs` are the site's programs, whose
- * guides are their pages.
+ * guides are their pages; `solution(exercise)` is the HTML of an exercise's solution (see
+ * solution-html.mjs), which takes the place of the paragraph that links to it.
  *
  * The guide's links lead to the files beside it, which the site keeps under fuentes/NAME/, to
  * another program's guide, which is that program's page, and to where the README says how to
@@ -30,7 +34,7 @@ export const PAGE_SECTION = "../README.md#la-página-sin-instalar-nada";
  * page's only h1 is the program's name) and carry the ids that the code host gives them, which
  * the guide's own links name.
  */
-export function guideHtml(name, markdown, { programs }) {
+export function guideHtml(name, markdown, { programs, solution = () => null }) {
   const slugger = new GithubSlugger();
   const marked = new Marked({
     walkTokens(token) {
@@ -48,6 +52,11 @@ export function guideHtml(name, markdown, { programs }) {
       code({ text, lang }) {
         return codeBox(lang === "cpp" ? highlighted(text) : escapeHtml(text));
       },
+      // Any other paragraph is marked's own (false).
+      paragraph({ text }) {
+        const exercise = SOLUTION.exec(text)?.[1];
+        return (exercise && solution(exercise)) || false;
+      },
       heading({ tokens, depth }) {
         const level = Math.min(depth + 1, 6);
         const id = slugger.slug(this.parser.parseInline(tokens, this.parser.textRenderer));
@@ -56,6 +65,17 @@ export function guideHtml(name, markdown, { programs }) {
     },
   });
   return marked.parse(markdown);
+}
+
+/** A text of the project's Markdown as HTML, its code in the guides' code boxes. */
+export function textHtml(markdown) {
+  return new Marked({
+    renderer: {
+      code({ text, lang }) {
+        return codeBox(lang === "cpp" ? highlighted(text) : escapeHtml(text));
+      },
+    },
+  }).parse(markdown);
 }
 
 /** A line of the guide's Markdown (an exercise's title) as inline HTML. */

@@ -1,15 +1,16 @@
 // The site's pages, from the page's template (src/page/index.html): one per program, with its
 // terminal, its guide, its sources and its practice tab, each feature's markup from the
 // feature's markup.mjs; the chooser, index.html; and the web app's manifest.
-import { readdirSync, readFileSync } from "node:fs";
+import { existsSync, readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { practiceMarkup } from "../../src/practice/markup.mjs";
 import { SITE } from "../../src/site-paths.js";
 import { stepsMarkup } from "../../src/steps/markup.mjs";
 import { teacherMarkup } from "../../src/teacher/markup.mjs";
 import { terminalMarkup } from "../../src/terminal/markup.mjs";
-import { codeBox, escapeHtml, guideHtml, highlighted, inlineHtml } from "./guide-html.mjs";
+import { codeBox, escapeHtml, guideHtml, highlighted, inlineHtml, textHtml } from "./guide-html.mjs";
 import { staticClosure } from "./module-imports.mjs";
+import { solutionHtml } from "./solution-html.mjs";
 import { TERMINAL } from "./vendor.mjs";
 
 // One sentence per program on what it teaches, for the visitor who chooses.
@@ -40,10 +41,17 @@ export const TEACHER_PAGE = "docente.html";
 export function sitePages({ root, src, site, programs, importMap }) {
   const template = readFileSync(join(src, "page", "index.html"), "utf8");
   const page = (fields) => template.replace(/\{\{(\w+)\}\}/g, (_, field) => fields[field]);
-  const guide = (name, markdown) => guideHtml(name, markdown, { programs });
+  // An exercise's solution, PROGRAM/soluciones/EXERCISE.patch, shown as the places it changes;
+  // none where the program has no such patch.
+  const solution = (name) => (exercise) => {
+    const patch = join(root, name, "soluciones", `${exercise}.patch`);
+    if (!existsSync(patch)) return null;
+    return solutionHtml(exercise, readFileSync(patch, "utf8"), `${SITE.sources}/${name}/soluciones/${exercise}.patch`);
+  };
+  const guide = (name, markdown) => guideHtml(name, markdown, { programs, solution: solution(name) });
 
   // A program's exercises, as the command line's checks have them: ejercicios/NAME.json, with
-  // each exercise's name, title and statement.
+  // each exercise's name, title, statement and hint.
   function exercises(name) {
     try {
       return JSON.parse(readFileSync(join(root, SITE.exercises, `${name}.json`), "utf8")).exercises;
@@ -77,6 +85,7 @@ export function sitePages({ root, src, site, programs, importMap }) {
         render: (markdown) => guide(name, markdown),
         renderInline: inlineHtml,
         escapeHtml,
+        solution: solution(name),
       });
       tabs.push({ label: "Practicar", body, action: "editar" });
     }
@@ -90,7 +99,9 @@ export function sitePages({ root, src, site, programs, importMap }) {
       `        <div role="tabpanel" id="${panel(i)}" aria-labelledby="${tab(i)}"` +
       `${t.focusable ? "" : ' tabindex="0"'}${i ? " hidden" : ""}>${t.body}</div>`;
     return `      <div class="texts">
-        <div role="tablist" aria-label="La guía y el código de ${name}">
+        <p class="tabs-help" id="${name}-pestanas-ayuda">Con el teclado, las flechas ← y → pasan de una pestaña
+        a otra.</p>
+        <div role="tablist" aria-label="La guía y el código de ${name}" aria-describedby="${name}-pestanas-ayuda">
 ${tabs.map(button).join("\n")}
         </div>
 ${tabs.map(tabPanel).join("\n")}
@@ -128,13 +139,18 @@ ${texts(name)}
     });
   }
 
-  // The chooser. The address index.html?programa=NAME, from before each program had a page of
-  // its own, leads to that page.
+  // The chooser: each program with what it teaches and its exercises, the practice tab, and
+  // what the project's README says to teachers. The address index.html?programa=NAME, from
+  // before each program had a page of its own, leads to that page.
   function chooserPage() {
+    const listed = (titles) =>
+      titles.length > 1 ? `${titles.slice(0, -1).join(", ")} y ${titles.at(-1)}` : (titles[0] ?? "");
     const choices = programs
-      .map(
-        (name) => `          <li><a href="${name}.html"><code>${name}</code></a>: enseña ${TEACHES[name] ?? ""}</li>`,
-      )
+      .map((name) => {
+        const titles = exercises(name).map(({ title }) => `«${inlineHtml(title)}»`);
+        const practised = titles.length ? ` Sus ejercicios: ${listed(titles)}.` : "";
+        return `          <li><a href="${name}.html"><code>${name}</code></a>: enseña ${TEACHES[name] ?? ""}${practised}</li>`;
+      })
       .join("\n");
     return page({
       title: TITLE,
@@ -153,6 +169,15 @@ ${texts(name)}
         <ul class="programs">
 ${choices}
         </ul>
+        <p>
+          Cada guía termina con sus ejercicios. En la pestaña «Practicar» de cada programa puedes
+          cambiarlo, compilarlo, comprobar un ejercicio y seguirlo paso a paso, también sin
+          instalar nada.
+        </p>
+      </section>
+      <section id="docentes" aria-labelledby="docentes-titulo">
+        <h2 id="docentes-titulo">${escapeHtml(TEACHERS)}</h2>
+${textHtml(readmeSection(readFileSync(join(root, "README.md"), "utf8"), TEACHERS))}
       </section>
       <section id="docentes">
         <h2>Para docentes</h2>
@@ -186,6 +211,21 @@ ${TEACHER_SCRIPTS.map((script) => `    <script type="module" async src="${script
     [TEACHER_PAGE]: teacherPage(),
     ...Object.fromEntries(programs.map((name) => [`${name}.html`, programPage(name)])),
   };
+}
+
+// The section of the project's README for teachers, which the chooser shows.
+const TEACHERS = "Para docentes: la página en clase";
+
+/** The text of `markdown`'s section "## heading", up to the next one, out of its block quote. */
+export function readmeSection(markdown, heading) {
+  const lines = markdown.split("\n");
+  const start = lines.indexOf(`## ${heading}`);
+  if (start < 0) throw new Error(`the README has no section "${heading}"`);
+  const end = lines.findIndex((line, i) => i > start && line.startsWith("## "));
+  return lines
+    .slice(start + 1, end < 0 ? undefined : end)
+    .map((line) => line.replace(/^> ?/, ""))
+    .join("\n");
 }
 
 function sources(folder, name) {
