@@ -42,6 +42,14 @@ std::vector<std::string> strings(const json::Value &list) {
     return found;
 }
 
+// A run's limits: how long it may take and how much it may write.
+process::Options run_limits(double seconds, std::size_t bytes) {
+    process::Options options;
+    options.seconds = seconds;
+    options.limit = bytes;
+    return options;
+}
+
 bool ran_well(const process::Result &run) {
     return run.started && run.stopped == report::Stopped::no && run.status == 0 &&
            run.signal.empty();
@@ -52,7 +60,7 @@ bool ran_well(const process::Result &run) {
 bool build_target(const std::vector<std::string> &command, const std::string &target) {
     std::vector<std::string> full = command;
     full.push_back(target);
-    const process::Result run = process::run(full, "", 3600, std::size_t{64} << 20);
+    const process::Result run = process::run(full, "", run_limits(3600, std::size_t{64} << 20));
     if (!ran_well(run)) {
         console::print(run.out + run.err);
     }
@@ -138,10 +146,10 @@ int modes::hand_in(const Arguments &arguments) {
             checked.total = exercise["cases"].items().size();
             for (std::size_t c = 0; built && c < checked.total; c++) {
                 // The learner's own check of the case, by this checker, with its limits.
-                const process::Result run =
-                    process::run({checker, program["exercises"].string(), exercise_name,
-                                  std::to_string(c), "--", program["program"].string()},
-                                 "", report::case_seconds * 2 + 30, std::size_t{16} << 20);
+                const process::Result run = process::run(
+                    {checker, program["exercises"].string(), exercise_name, std::to_string(c), "--",
+                     program["program"].string()},
+                    "", run_limits(report::case_seconds * 2 + 30, std::size_t{16} << 20));
                 checked.passed += ran_well(run) ? 1U : 0U;
             }
             const json::Value &structure = program["structures"][exercise_name];
@@ -149,8 +157,8 @@ int modes::hand_in(const Arguments &arguments) {
                 checked.total++;
                 if (built && build_target(build_command, structure["target"].string())) {
                     const process::Result run =
-                        process::run({structure["program"].string()}, "", report::case_seconds,
-                                     report::output_limit);
+                        process::run({structure["program"].string()}, "",
+                                     run_limits(report::case_seconds, report::output_limit));
                     checked.passed += ran_well(run) ? 1U : 0U;
                 }
             }
