@@ -230,8 +230,8 @@ def check_exercises(path):
             print(f"FAIL {path}: the statement of {exercise.name} is not the one in ejercicios/")
             failures += 1
         elif not after.startswith(wanted):
-            print(f"FAIL {path}: after the statement of {exercise.name}, the hint of ejercicios/ and the link")
-            print(f"to {solution} do not follow, each a paragraph of its own:")
+            print(f"FAIL {path}: after the statement of {exercise.name}, the hint of ejercicios/")
+            print(f"and the link to {solution} do not follow, each a paragraph of its own:")
             print(wanted[len(exercise.statement):])
             failures += 1
         else:
