@@ -10,6 +10,7 @@ import json
 import os
 import shutil
 import subprocess
+import tempfile
 from dataclasses import dataclass, field
 from pathlib import Path
 
@@ -34,6 +35,8 @@ class Mistake:
     solution: str = ""
     seen: list = field(default_factory=lambda: ["gcc", "clang"])
     mingw: str = ""
+    # What the page's checks explain where they see the fault otherwise: rule, at, names.
+    page: dict = field(default_factory=dict)
 
     def sees(self, build):
         """Whether the learner's build `build` (one of SEEN) explains the mistake."""
@@ -125,3 +128,29 @@ def check(mistake, checker, program, record, launcher=(), environment=None):
 def load(table=TABLE):
     entries = json.loads(Path(table).read_text(encoding="utf-8"))["mistakes"]
     return [Mistake(**entry) for entry in entries]
+
+
+def export(root, table=TABLE):
+    """Each mistake as the page's test takes it: its files, its case, the line where the
+    explanation begins and what it must say."""
+    cases = []
+    with tempfile.TemporaryDirectory() as folder:
+        for mistake in load(table):
+            files = mistake.make(root, folder)
+            seen = {"rule": mistake.rule, "at": mistake.at, "names": mistake.names, **mistake.page}
+            mistake.at = seen["at"]
+            cases.append({"name": mistake.name, "program": mistake.program, "files": files,
+                          "file": mistake.file, "line": mistake.line(files), "exercise": mistake.exercise,
+                          "case": mistake.case_index(), "rule": seen["rule"], "names": seen["names"]})
+    return cases
+
+
+if __name__ == "__main__":
+    import argparse
+    import sys
+
+    parser = argparse.ArgumentParser(description="Writes the table's mistakes made, as JSON.")
+    parser.add_argument("--root", required=True)
+    parser.add_argument("--table", default=TABLE)
+    arguments = parser.parse_args()
+    json.dump(export(arguments.root, arguments.table), sys.stdout, ensure_ascii=False)

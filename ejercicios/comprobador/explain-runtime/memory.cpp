@@ -153,8 +153,13 @@ bool element_reached(const Context &c, const Place &place, Array &array,
         array.line = allocated.line;
         array.name = indexing_near(c.code(place), place.column, "").name;
     } else if (!object.name.empty() && c.program.has(file)) {
-        const std::string name = learners_name(c.program, object.name, file, object.line);
-        array = array_declared(c.program, name, file, object.line);
+        // Without the declaration's line, the name is looked up from where its function stood.
+        std::string in = file;
+        const long line = object.line != 0
+                              ? object.line
+                              : declared_at(c.program, object.name, file, object.frame_line, in);
+        const std::string name = learners_name(c.program, object.name, in, line);
+        array = array_declared(c.program, name, in, line);
     } else {
         return false;
     }
@@ -364,7 +369,10 @@ bool dangling_local(const Context &c, Found &found) {
     const Report &report = c.report;
     const Object &object = report.object;
     const Place place = fault_place(c);
-    if (object.where != Object::Where::stack || object.name.empty()) {
+    const bool returned = report.kind == "stack-use-after-return";
+    // Of a function that returned, its name is enough: its locals may be known no more.
+    if (object.where != Object::Where::stack ||
+        (object.name.empty() && !(returned && !object.function.empty()))) {
         return false;
     }
     found.file = place.file;
@@ -398,10 +406,13 @@ bool dangling_local(const Context &c, Found &found) {
         expression = code_text(code.substr(star, end - star));
         break;
     }
-    if (report.kind == "stack-use-after-return") {
-        found.what = in_function(place) + expression + " " + verb(report.access) + " " +
-                     code_text(name) + ", una variable local de " + code_text(function) +
-                     " (línea " + std::to_string(object.line) + "), cuando " + code_text(function) +
+    if (returned) {
+        const std::string local =
+            (name.empty() ? "" : code_text(name) + ", ") + "una variable local de " +
+            code_text(function) +
+            (object.line == 0 ? "" : " (línea " + std::to_string(object.line) + ")");
+        found.what = in_function(place) + expression + " " + verb(report.access) + " " + local +
+                     ", cuando " + code_text(function) +
                      " ya terminó: al volver una función, sus variables locales dejan de "
                      "existir, y su dirección ya no sirve.";
         std::string in;
@@ -435,7 +446,15 @@ bool null_pointer(const Context &c, Found &found) {
     if (report.kind != "null-pointer" && !report.null_address) {
         return false;
     }
-    const Place place = fault_place(c);
+    Place place = fault_place(c);
+    // A method's line with no pointer of its own used its object through a null `this`: the
+    // pointer is named where the method was called, `calcular1->entradaDatos()`.
+    if (c.learner.size() > 1 && c.code(place).find("->") == std::string::npos &&
+        c.code(place).find('*') == std::string::npos &&
+        c.report.frames[c.learner[0].frame].function.find("::") != std::string::npos &&
+        c.code(c.learner[1]).find("->") != std::string::npos) {
+        place = c.learner[1];
+    }
     const std::string code = c.code(place);
     found.file = place.file;
     found.line = place.line;

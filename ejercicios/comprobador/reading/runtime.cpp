@@ -325,6 +325,7 @@ void read_stack_object(const std::vector<std::string> &lines, std::size_t &at, O
     if (at < lines.size() && sanitizer_frame(lines[at], frame)) {
         object.function = frame.function;
         object.file = frame.file;
+        object.frame_line = frame.line;
         at++;
     }
     for (; at < lines.size(); at++) {

@@ -32,6 +32,9 @@ struct Object {
     std::string function; // the function whose frame holds a stack variable
     std::string file;     // where it is declared: a stack variable's function's file, a global's
     long line = 0;        // the line of its declaration
+    // Where a stack variable's function stood: its first line natively, the line that it was
+    // running in the page, whose compile may not know the declarations' lines.
+    long frame_line = 0;
     // Its bytes, [begin, end), and the access's byte, on one scale: a stack variable's place in
     // its frame; a global or a heap region from 0 to its size. The offset is below begin for an
     // access before it, at end or past it for one after it.

@@ -24,6 +24,10 @@ const WORD = {
   functions: 18,
 };
 const STACK_DEPTH = 64;
+// The shadow of a frame that has returned, and how far below an access its frame's start is
+// looked for.
+const STACK_RETURNED = 0xf5;
+const MAX_FRAME = 64 * 1024;
 
 export const FAULT = {
   access: 1,
@@ -35,6 +39,8 @@ export const FAULT = {
   loop: 7,
   undefined: 8,
   outOfMemory: 9,
+  // Told by the page, not by the runtime: the program called abort (a trap of "unreachable").
+  aborted: 10,
 };
 
 const UNDEFINED = {
@@ -102,6 +108,10 @@ export function faultReport(memory, record, table) {
     const top = view.getUint32(record + 4 * (WORD.functions + 2 * STACK_DEPTH + slot), true);
     frames.push({ name: table.functions[fn] ?? "?", site: d === depth - 1 ? word("site") : call, top });
   }
+  // The call that returned last, in the slot after the running ones, with the place it left from.
+  const slot = depth % STACK_DEPTH;
+  const slotWord = (row) => view.getUint32(record + 4 * (WORD.functions + row * STACK_DEPTH + slot), true);
+  const returned = { name: table.functions[slotWord(0)] ?? "?", site: slotWord(1), top: slotWord(2) };
   const placed = (site) => {
     const place = table.sites[site];
     return place ? ` ${place.file}:${place.line}:${place.column}` : "";
@@ -121,7 +131,7 @@ export function faultReport(memory, record, table) {
     let shadow = word("shadow");
     if (shadow > 0 && shadow < 8) shadow = bytes[((address + 8) >>> 3) + SHADOW_OFFSET];
     const name = SHADOW[shadow] ?? "unknown-crash";
-    const described = describeAccess({ shadow, address, at, text, frames, table, word, view, record, placed });
+    const described = describeAccess({ shadow, address, at, text, frames, returned, table, word, placed });
     return {
       kind,
       text: [
@@ -184,7 +194,7 @@ export function faultReport(memory, record, table) {
       ].join("\n"),
     };
   }
-  if (kind === FAULT.loop) {
+  if (kind === FAULT.loop || kind === FAULT.aborted) {
     return {
       kind,
       text: [
@@ -248,7 +258,7 @@ function frameOf(address, frames) {
   return frames.find((frame) => frame.top > address) ?? frames[frames.length - 1];
 }
 
-function describeAccess({ shadow, address, at, text, frames, table, word, placed }) {
+function describeAccess({ shadow, address, at, text, frames, returned, table, word, placed }) {
   if (shadow === 0xf9) {
     for (const global of globalsOf(at, word)) {
       if (address >= global.begin && address < global.begin + global.sizeWithRedzone) {
@@ -271,16 +281,30 @@ function describeAccess({ shadow, address, at, text, frames, table, word, placed
     if (block) return heapLines(block, address, shadow, placed, (site) => siteFrame(site, table, placed)).join("\n");
     return `${hex(address)} is located in the heap`;
   }
-  const frame = frameAt(address, at, text, word("stackNow") - 128);
+  // A frame that has returned stands below the stack's bound, as it was left.
+  const gone = shadow === STACK_RETURNED && returned.top > address;
+  const frame = frameAt(address, at, text, gone ? address - MAX_FRAME : word("stackNow") - 128);
+  if (!frame && gone) {
+    // Its objects' description is gone with it: the function is named alone.
+    return [
+      `Address ${hex(address)} is located in stack of thread T0 at offset 0 in frame`,
+      `    #0 ${hex(0)} in ${returned.name}${placed(returned.site)}`,
+      "",
+      "  This frame has 0 object(s):",
+    ].join("\n");
+  }
   if (!frame) {
     return `Address ${hex(address)} is located in stack of thread T0`;
   }
   const offset = address - frame.base;
-  const owner = frameOf(address, frames);
+  const owner = gone ? returned : frameOf(address, frames);
   const object = nearestObject(frame.objects, offset);
   const lines = [
     `Address ${hex(address)} is located in stack of thread T0 at offset ${offset} in frame`,
-    `    #0 ${hex(0)} in ${owner?.name ?? "?"}`,
+    // The frame's function with where it stood, as its own frame says it: the objects' lines are
+    // known only to a compile with debugging information, and their declarations are looked up
+    // from that place.
+    `    #0 ${hex(0)} in ${owner?.name ?? "?"}${owner ? placed(owner.site) : ""}`,
     "",
     `  This frame has ${frame.objects.length} object(s):`,
   ];
@@ -490,4 +514,23 @@ function undefinedLine(word, at, text, view) {
     return `${where}${value(a, from)} is outside the range of representable values of type '${to.name}'`;
   }
   return `${where}undefined behavior`;
+}
+
+/**
+ * `report` (see faultReport) of a program that called abort because the C++ library threw
+ * `stderr` says what: the library's throw put in as its innermost frame
+ * (`std::__throw_invalid_argument`), as a native stack shows it. The program is built without
+ * exceptions, and the library says on the standard error what it would have thrown.
+ */
+export function withThrow(report, stderr) {
+  const thrown = /(\w+) was thrown in -fno-exceptions mode/.exec(stderr)?.[1];
+  if (!thrown) return report;
+  const lines = report.text.split("\n");
+  const first = lines.findIndex((line) => /^ {4}#\d+ /.test(line));
+  if (first < 0) return report;
+  const renumbered = lines.map((line, i) =>
+    i >= first ? line.replace(/^( {4}#)(\d+)/, (_, mark, n) => `${mark}${Number(n) + 1}`) : line,
+  );
+  renumbered.splice(first, 0, `    #0 ${hex(0)} in std::__throw_${thrown}(char const*)`);
+  return { ...report, text: renumbered.join("\n") };
 }

@@ -332,6 +332,9 @@ __attribute__((export_name("__checks_enter"))) void __checks_enter(uint32_t func
 __attribute__((export_name("__checks_leave"))) void __checks_leave(void) {
     if (record.depth > 0) {
         record.depth--;
+        // The call that returned stays in its slot, with its last place, until the next call
+        // takes it: a use of one of its locals right after it returned names it.
+        record.calls[record.depth % STACK_DEPTH] = current_site;
     }
     // Back in the caller, its place is the call's.
     if (record.depth > 0) {

@@ -17,8 +17,9 @@ class WantsMore extends Error {}
  * stopped, trap, wantsMore, fault, input }: stopped is "output" when the program wrote more than
  * `limit` bytes, "timeout" when a program compiled with the checks ran `seconds` without
  * reading, or the message of an import that stopped it (RunStopped), trap the message of a
- * WebAssembly trap (a crash) when there was one; input { ended, left } is what of the input it
- * had read: whether a read found the end, and how many bytes no read took. `faults`, the places
+ * WebAssembly trap (a crash) when there was one; input { ended, left, text } is what of the
+ * input it had read: whether a read found the end, how many bytes no read took (a read takes a
+ * line at most, as from a console), and the input given. `faults`, the places
  * of a program compiled with the checks (faults/instrument.js), has its faults reported: fault
  * { kind, text } (see faults/report.js), with where it was when stopped for time or output. With
  * `open`, the input has not ended: a read that finds nothing left stops the run, with wantsMore.
@@ -81,14 +82,18 @@ export function runCase(
     } else if (error instanceof ProgramFault) result = { ...result, status: null, fault: error.report };
     else {
       result = { ...result, ...endOf(error) };
-      // The engine's own stack ran out before the program's: a call without end.
-      if (checks && error instanceof RangeError) result.fault = checks.where(instance, FAULT.stack);
+      // The engine's own stack ran out before the program's (a call without end), or the
+      // program called abort: where it was.
+      const fault = checks?.ended(instance, error, decoded(output[2]));
+      if (fault) result.fault = fault;
     }
   }
-  result.input = { ended, left: take.left() };
-  const text = (chunks) => {
-    const decoder = new TextDecoder();
-    return chunks.map((chunk) => decoder.decode(chunk, { stream: true })).join("") + decoder.decode();
-  };
-  return { ...result, stdout: text(output[1]), stderr: text(output[2]) };
+  const given = typeof stdin === "string" ? stdin : new TextDecoder().decode(stdin);
+  result.input = { ended, left: take.left(), text: given };
+  return { ...result, stdout: decoded(output[1]), stderr: decoded(output[2]) };
+}
+
+function decoded(chunks) {
+  const decoder = new TextDecoder();
+  return chunks.map((chunk) => decoder.decode(chunk, { stream: true })).join("") + decoder.decode();
 }

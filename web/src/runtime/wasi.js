@@ -105,9 +105,12 @@ export function wasiImports(module, memory, { read, write, suspend = false, args
   return imports;
 }
 
+const NEWLINE = 10;
+
 /**
  * Fills a read's buffers in order from `take(count)`, which gives up to count bytes of what
- * there is to read; stops at the first buffer it cannot fill. Returns how many bytes it put.
+ * there is to read; stops at the first buffer it cannot fill, and after a line's end, as a
+ * console's read gives one line. Returns how many bytes it put.
  */
 export function fillBuffers(buffers, take) {
   let total = 0;
@@ -115,19 +118,39 @@ export function fillBuffers(buffers, take) {
     const taken = take(buffer.length);
     buffer.set(taken);
     total += taken.length;
-    if (taken.length < buffer.length) break;
+    if (taken.length < buffer.length || taken[taken.length - 1] === NEWLINE) break;
   }
   return total;
 }
 
-/** What `take` gives from bytes known in advance, from the start: for fillBuffers. */
+/**
+ * What `take` gives from bytes known in advance, from the start, a line at most each time, as
+ * a console gives what is typed: so that what of the input a program has not read yet is known
+ * when it stops (`take.left()`). For fillBuffers.
+ */
 export function reader(bytes) {
   let offset = 0;
   const take = (count) => {
-    const taken = bytes.subarray(offset, offset + count);
+    const end = bytes.indexOf(NEWLINE, offset);
+    const taken = bytes.subarray(offset, Math.min(offset + count, end === -1 ? bytes.length : end + 1));
     offset += taken.length;
     return taken;
   };
   take.left = () => bytes.length - offset;
   return take;
+}
+
+/**
+ * Bytes that come in pieces, kept as text: what a program was given to read, whose last answer a
+ * fault's explanation may quote, or what it wrote on its standard error.
+ */
+export class TextSoFar {
+  constructor() {
+    this.decoder = new TextDecoder();
+    this.text = "";
+  }
+
+  add(bytes) {
+    this.text += this.decoder.decode(bytes, { stream: true });
+  }
 }

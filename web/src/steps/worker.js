@@ -19,7 +19,7 @@
 
 import { FAULT, faultImports, ProgramFault } from "../faults/imports.js";
 import { endOf } from "../runtime/ending.js";
-import { fillBuffers, reader, wasiImports } from "../runtime/wasi.js";
+import { fillBuffers, reader, TextSoFar, wasiImports } from "../runtime/wasi.js";
 import { moduleOf } from "../wasm/load-module.js";
 import { StepDecoder } from "./record/decoder.js";
 import { HOOK_MODULE } from "./record/instrument.js";
@@ -39,6 +39,8 @@ async function runSuspended(prepared, module, seconds) {
   let instance;
   let written = 0;
   let inputEnded = false;
+  const given = new TextSoFar();
+  const errors = new TextSoFar(); // what it wrote on its standard error, for an abort's cause
   // The time that the program waits for "Siguiente" or for typing does not count as its own.
   const checks = faultImports(prepared.program.faults, () => instance.exports.memory, { seconds });
   const imports = wasiImports(module, () => instance.exports.memory, {
@@ -49,9 +51,11 @@ async function runSuspended(prepared, module, seconds) {
       const bytes = await new Promise((resolve) => (answer = resolve));
       checks.read();
       inputEnded ||= bytes.length === 0;
+      given.add(bytes);
       return fillBuffers(buffers, reader(bytes));
     },
     write(fd, bytes) {
+      if (fd === 2) errors.add(bytes);
       postMessage({ type: "output", fd, bytes, at: written });
       written += bytes.length;
     },
@@ -71,14 +75,15 @@ async function runSuspended(prepared, module, seconds) {
     await WebAssembly.promising(instance.exports._start)();
     ended({ status: 0 });
   } catch (error) {
-    const input = { ended: inputEnded, left: 0 };
+    const input = { ended: inputEnded, left: 0, text: given.text };
     if (error instanceof StepLimitReached) ended({ stopped: error.message });
     else if (error instanceof ProgramFault) {
       const timeout = error.report.kind === FAULT.loop;
       ended({ fault: error.report, input, ...(timeout ? { stopped: "timeout" } : {}) });
     } else {
       const end = endOf(error);
-      if (error instanceof RangeError) end.fault = checks.where(instance, FAULT.stack);
+      const fault = checks.ended(instance, error, errors.text);
+      if (fault) Object.assign(end, { fault, input });
       ended(end);
     }
   }

@@ -160,6 +160,16 @@ const FAULTS = [
     stopped: "timeout",
     input: { ended: true, left: 0 },
   },
+  {
+    // A read takes one line, as from a console: the lines after the fault are known as not read.
+    name: "a division by a count read as 0, with answers left after it",
+    source: program("    int n = 0;\n    std::cin >> n;\n    std::cout << 10 / n;\n"),
+    stdin: "0\n7\n8\n",
+    first: "runtime error: division by zero",
+    at: "a.cpp:5",
+    says: [],
+    input: { ended: false, left: 4 },
+  },
 ];
 
 for (const { name, source, stdin, first, at, says, stopped = null, input } of FAULTS) {
@@ -173,7 +183,7 @@ for (const { name, source, stdin, first, at, says, stopped = null, input } of FA
     assert.ok(frame?.includes(`${at}:`), `the fault is not placed at ${at}:\n${run.fault.text}`);
     for (const words of says) assert.ok(run.fault.text.includes(words), `it does not say ${words}:\n${run.fault.text}`);
     assert.equal(run.stopped, stopped);
-    if (input) assert.deepEqual(run.input, input);
+    if (input) assert.deepEqual(run.input, { ...input, text: stdin });
   });
 }
 

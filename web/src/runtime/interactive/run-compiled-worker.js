@@ -3,7 +3,7 @@
 // nuevo" can end it at once. Each read suspends the program until the page sends what was typed.
 import { FAULT, faultImports, ProgramFault } from "../../faults/imports.js";
 import { endOf } from "../ending.js";
-import { fillBuffers, reader, wasiImports } from "../wasi.js";
+import { fillBuffers, reader, TextSoFar, wasiImports } from "../wasi.js";
 
 let pending = null; // the read that waits for the page's answer
 
@@ -16,6 +16,8 @@ addEventListener("message", async ({ data }) => {
   const { module, faults, seconds } = data;
   let instance;
   let ended = false;
+  const given = new TextSoFar();
+  const errors = new TextSoFar(); // what it wrote on its standard error, for an abort's cause
   // The time that the program waits for typing is not its own.
   const checks = faults ? faultImports(faults, () => instance.exports.memory, { seconds }) : null;
   const imports = wasiImports(module, () => instance.exports.memory, {
@@ -26,9 +28,11 @@ addEventListener("message", async ({ data }) => {
       const bytes = await new Promise((resolve) => (pending = resolve));
       checks?.read();
       ended ||= bytes.length === 0;
+      given.add(bytes);
       return fillBuffers(buffers, reader(bytes));
     },
     write(fd, bytes) {
+      if (fd === 2) errors.add(bytes);
       postMessage({ type: "output", fd, bytes }, [bytes.buffer]);
     },
   });
@@ -38,7 +42,7 @@ addEventListener("message", async ({ data }) => {
     await WebAssembly.promising(instance.exports._start)();
     postMessage({ type: "end", status: 0 });
   } catch (error) {
-    const input = { ended, left: 0 };
+    const input = { ended, left: 0, text: given.text };
     if (error instanceof ProgramFault) {
       const stopped = error.report.kind === FAULT.loop ? "timeout" : null;
       postMessage({ type: "end", fault: error.report, input, stopped });
@@ -46,8 +50,8 @@ addEventListener("message", async ({ data }) => {
     }
     try {
       const end = endOf(error);
-      const overflow = checks && error instanceof RangeError ? checks.where(instance, FAULT.stack) : null;
-      postMessage({ type: "end", ...end, ...(overflow ? { fault: overflow, input } : {}) });
+      const fault = checks?.ended(instance, error, errors.text);
+      postMessage({ type: "end", ...end, ...(fault ? { fault, input } : {}) });
     } catch (fault) {
       postMessage({ type: "end", failed: String(fault?.message ?? fault) });
     }
