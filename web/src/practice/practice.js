@@ -33,7 +33,7 @@ export function setUpPractice(panel, program, terminal) {
     const { module, faults, files } = await session.compile();
     if (!module) throw new ProgramStopped("Tu programa no compila: mira los mensajes del compilador.");
     const fault = (ended) => session.showFault(files, ended);
-    return runCompiled(module, console_, { faults, fault });
+    return runCompiled(module, console_, { faults, fault, args: [program] });
   }
 
   async function compileAndRun() {
@@ -54,6 +54,7 @@ export function setUpPractice(panel, program, terminal) {
     steps ??= new StepSession(panel.closest("[data-programa]").querySelector("[data-paso]"), editors, {
       fault: (_names, ended) => session.showFault(editors.texts(), ended),
       leave: () => shown.run(afterSteps),
+      args: [program],
     });
     shown.run(steps.program(wasm, files), { again: afterSteps });
   }

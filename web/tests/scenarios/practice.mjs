@@ -147,7 +147,8 @@ function expectReport(outcome, fail, what, { number, verdict, whole, folded, who
 
 // What the terminal says of a compiled program's run, as it runs: a program that has its answer
 // and goes on without asking is still running, never waiting; after the end of the input, that
-// the input ended; an exit with another status than 0, what that means. The keys alone.
+// the input ended; an exit with another status than 0, what that means. The keys alone. The
+// program is run as on a console: its name alone on its command line, which it writes first.
 const BUSY = "El programa sigue en marcha y no pide nada. «Ejecutar de nuevo» lo detiene y empieza otra vez.";
 const BUSY_AFTER_END =
   "La entrada terminó, pero el programa sigue en marcha. «Ejecutar de nuevo» lo detiene y empieza otra vez.";
@@ -156,7 +157,8 @@ async function trueStates(page, fail, main) {
   const busy = [
     "#include <iostream>",
     "",
-    "int main() {",
+    "int main(int argc, char *argv[]) {",
+    '    std::cout << argc << " " << argv[0] << "\\n";',
     '    std::cout << "Letra: ";',
     "    char letra = ' ';",
     "    std::cin >> letra;",
@@ -174,6 +176,10 @@ async function trueStates(page, fail, main) {
   await watchTerminal(page);
   await compileByKeys(page, fail);
   await untilRunWaits(page, COMPILE_TIMEOUT);
+  const screen = await screenText(page);
+  if (!screen.split("\n").some((line) => line.trimEnd() === `1 ${PRACTICE.program}`)) {
+    fail(`the compiled program is not given its name alone, as on a console, to write:\n${screen}`);
+  }
   const said = (text) =>
     page
       .waitForFunction((text) => document.querySelector(".program .console .status").textContent === text, text, {

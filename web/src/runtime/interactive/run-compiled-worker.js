@@ -13,13 +13,14 @@ addEventListener("message", async ({ data }) => {
     pending = null;
     return;
   }
-  const { module, faults, seconds } = data;
+  const { module, faults, seconds, args } = data;
   let instance;
   let ended = false;
   // The time that the program waits for typing is not its own.
   const checks = faults ? faultImports(faults, () => instance.exports.memory, { seconds }) : null;
   const imports = wasiImports(module, () => instance.exports.memory, {
     suspend: true,
+    args,
     async read(buffers) {
       const wanted = buffers.reduce((sum, buffer) => sum + buffer.length, 0);
       postMessage({ type: "read", max: wanted });
