@@ -14,6 +14,7 @@ import { pageFailure, showCheckFailure, showChecking, showOutcome } from "./chec
 import { CompileSession } from "./compile-session.js";
 import { Editors } from "./editors.js";
 import { ExerciseCheck } from "./exercise-check.js";
+import { solutionProgram } from "./solution-run.js";
 
 /**
  * Brings the practice tab `panel` of the program `program` to life. `terminal` resolves to the
@@ -72,6 +73,15 @@ export function setUpPractice(panel, program, terminal) {
     }
   }
 
+  // An exercise's expected program, in the terminal; then "Ejecutar de nuevo" runs the learner's
+  // own program again, as "Compilar y ejecutar" does.
+  async function trySolution(button) {
+    await editors.ready();
+    const shown = await terminal;
+    const own = editors.unchanged() ? shown.first : plainRun;
+    shown.run(solutionProgram(program, button.dataset.ejercicio), { again: own });
+  }
+
   async function reset() {
     if (!confirm("¿Volver a los archivos originales? Se pierden tus cambios.")) return;
     await editors.ready();
@@ -97,6 +107,9 @@ export function setUpPractice(panel, program, terminal) {
   on("descargar", download);
   for (const button of panel.querySelectorAll('[data-accion="comprobar"]')) {
     button.addEventListener("click", guarded(checkExercise));
+  }
+  for (const button of panel.querySelectorAll('[data-accion="probar-solucion"]')) {
+    button.addEventListener("click", guarded(trySolution));
   }
 
   // The editors appear as soon as the tab is shown.

@@ -18,6 +18,7 @@
 // learner and indents by 4 spaces. The times of the compiles and checks are printed.
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
+import { solutionWords } from "../../src/practice/solution-run.js";
 import { SITE } from "../../src/site-paths.js";
 import { typeDialogue } from "../support/dialogue.mjs";
 import { megabytes, waitOfflineSaid } from "../support/kept-site.mjs";
@@ -279,6 +280,40 @@ async function typedAsTyped(page, fail, program, main) {
   if (typed !== wanted) fail(`the editor does not keep what is typed as it is typed: ${JSON.stringify(typed)}`);
 }
 
+// "Probar la solución": the exercise's expected program (radimet-pi's, whose answer to a radius of
+// 3 is known), fetched only now, runs in the terminal, which names it, and answers what is typed; then "Ejecutar de nuevo" runs the learner's own
+// program again, without those words.
+async function expectedProgram({ page, served, fail }, exercise) {
+  const fetched = () => served.asked().filter((path) => path.startsWith(`${SITE.solutions}/`));
+  if (fetched().length) fail(`an expected program was fetched before it was asked for: ${fetched()}`);
+  const flat = (text) => text.replace(/\s+/g, "");
+  await watchTerminal(page);
+  await page.click(`[data-accion="probar-solucion"][data-ejercicio="${exercise}"]`);
+  await untilRunWaits(page, COMPILE_TIMEOUT);
+  await page.keyboard.type("3");
+  await page.keyboard.press("Enter");
+  const answered = await page
+    .waitForFunction(() => document.querySelector(".program .console").dataset.estado === "terminado", undefined, {
+      timeout: 10000,
+    })
+    .then(() => true)
+    .catch(() => false);
+  const screen = await screenText(page);
+  if (!answered || !flat(screen).includes(flat(solutionWords(exercise))) || !screen.includes("28.2743")) {
+    fail(`«Probar la solución» of ${exercise} does not run its expected program, named, to its answer:\n${screen}`);
+  }
+  if (JSON.stringify(fetched()) !== JSON.stringify([`${SITE.solutions}/${exercise}.wasm`])) {
+    fail(`«Probar la solución» of ${exercise} fetched ${JSON.stringify(fetched())}`);
+  }
+  await watchTerminal(page);
+  await page.click('[data-accion="reiniciar"]');
+  await untilRunWaits(page, COMPILE_TIMEOUT);
+  const again = await screenText(page);
+  if (flat(again).includes(flat(solutionWords(exercise))) || !again.startsWith("PROGRAMA QUE CALCULA")) {
+    fail(`after the expected program, «Ejecutar de nuevo» does not run the learner's program:\n${again}`);
+  }
+}
+
 export async function run(session) {
   const { engine, page, root, site, fail, shot, seconds, dialogue: guide } = session;
   const { program, exercise } = PRACTICE;
@@ -347,6 +382,7 @@ export async function run(session) {
   const result = `[data-resultado="${exercise}"]`;
   await page.evaluate((result) => document.querySelector(result).scrollIntoView({ block: "center" }), result);
   await shot(page, `${program}-practica`);
+  await expectedProgram(session, exercise);
 
   // The first compile said how much of the compiler had come, against the size of the files
   // that the site serves, then that it compiled.
