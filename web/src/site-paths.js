@@ -9,6 +9,7 @@ export const SITE = {
   exercises: "ejercicios", // the exercises' tables, their structure tests and the checker
   sources: "fuentes", // the files that the guides link to: sources and solutions
   steps: "pasos", // the lessons' programs compiled for the step-by-step view, NAME.wasm.gz
+  solutions: "soluciones", // each exercise's expected program, EXERCISE.wasm, fetched when asked for
   vendor: "vendor", // the libraries from npm
 };
 

@@ -14,7 +14,7 @@ import { cpSync, mkdirSync, readdirSync, readFileSync, rmSync, statSync, writeFi
 import { join, relative, sep } from "node:path";
 import { parseArgs } from "node:util";
 import { gzipSync } from "node:zlib";
-import { cacheName, OFFLINE_FILES, PACKED, VERSION_FILE } from "../src/offline/files.js";
+import { cacheName, OFFLINE_FILES, ON_DEMAND, PACKED, VERSION_FILE } from "../src/offline/files.js";
 import { SITE } from "../src/site-paths.js";
 
 const { values } = parseArgs({ options: { site: { type: "string" }, compiler: { type: "string" } } });
@@ -68,6 +68,7 @@ const build = {
   version,
   files: hashes,
   packed: PACKED.map((file) => `${SITE.compiler}/${file}`),
+  onDemand: ON_DEMAND,
 };
 const header =
   "// Written by web/tools/pack-site.mjs from src/offline/service-worker.js: this build's name and files.\n" +

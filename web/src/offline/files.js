@@ -1,8 +1,15 @@
 // What the site keeps in the browser, named once for the page, the compiler's Worker, the service
 // worker (written with these by tools/pack-site.mjs) and the tests.
+import { SITE } from "../site-paths.js";
 
 /** The compiler's files that the site stores gzipped (NAME.gz) and the page unpacks. */
 export const PACKED = ["llvm.core.wasm", "llvm-resources.tar"];
+
+/**
+ * The site's folders whose files are fetched only when the page asks for one, then kept: each
+ * exercise's expected program, which a learner may never try.
+ */
+export const ON_DEMAND = [`${SITE.solutions}/`];
 
 /** This build's name and its files' hashes ({ version, files }), at the site's root. */
 export const VERSION_FILE = "version.json";

@@ -4,17 +4,20 @@
 //
 // On install it keeps every file of the site in this build's own cache, but the compiler's
 // packed files: the page fetches those when the learner first compiles and keeps them, unpacked,
-// in the same cache (compile/compiler-files.js). A file whose hash an earlier build of the same
-// site shares is taken from that build's cache, not fetched again. Once active, it answers
-// every request of the site from this cache first, and the caches of earlier builds go.
+// in the same cache (compile/compiler-files.js); and the files fetched only when asked for (the
+// exercises' expected programs), which this worker keeps as they are first fetched. A file whose
+// hash an earlier build of the same site shares is taken from that build's cache, not fetched
+// again. Once active, it answers every request of the site from this cache first, and the
+// caches of earlier builds go.
 
-const { version, files, packed, cacheName } = self.siteBuild;
+const { version, files, packed, onDemand, cacheName } = self.siteBuild;
 const scope = self.registration.scope;
 const current = cacheName(scope, version);
 const ofThisSite = (name) => name.startsWith(cacheName(scope, ""));
 const address = (path) => new URL(path, scope).href;
 // A packed file is kept under its unpacked name, with the packed file's hash.
 const keptAs = (path) => (packed.includes(path.replace(/\.gz$/, "")) ? path.replace(/\.gz$/, "") : path);
+const whenAsked = (path) => onDemand.some((folder) => path.startsWith(folder));
 
 // The earlier builds of this site that the browser keeps: [{ cache, files }].
 async function earlierBuilds() {
@@ -39,7 +42,7 @@ async function keepThisBuild() {
       if (build.files[path] === hash) same ??= await build.cache.match(address(kept));
     }
     if (same) await cache.put(address(kept), same);
-    else if (kept === path) fetching.push(path);
+    else if (kept === path && !whenAsked(path)) fetching.push(path);
   }
   // Asked of the server itself, not of the browser's HTTP cache, which may hold another build's.
   await cache.addAll(fetching.map((path) => new Request(address(path), { cache: "no-cache" })));
@@ -76,5 +79,11 @@ async function answer(request) {
   url.hash = "";
   const path = url.href.slice(scope.length) || "index.html";
   const cache = await caches.open(current);
-  return (await cache.match(address(path))) ?? fetch(request);
+  const kept = await cache.match(address(path));
+  if (kept) return kept;
+  if (!whenAsked(path) || !(path in files)) return fetch(request);
+  // A file fetched only when asked for is kept as it comes, for the next time and offline.
+  const response = await fetch(new Request(address(path), { cache: "no-cache" }));
+  if (response.ok) await cache.put(address(path), response.clone());
+  return response;
 }

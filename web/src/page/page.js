@@ -23,7 +23,8 @@ const crashWords = (trap) =>
     .catch(() => `El programa se detuvo: ${trap}.`);
 
 const terminal = openTerminal(view.querySelector(".console"), {
-  first: (console_) => prebuilt.then((module) => runPrebuilt(module, console_)),
+  // As on a console, the program's command line is its name alone (argv[0]).
+  first: (console_) => prebuilt.then((module) => runPrebuilt(module, console_, { args: [program] })),
   crashWords,
 });
 

@@ -36,7 +36,8 @@ export class ExerciseCheck {
     const { seconds, bytes } = this.limits;
     this.runner ??= new WorkerRunner({ seconds, limit: bytes });
     const exercise = table.exercises.find((each) => each.name === name);
-    const run = (stdin) => this.runner.run(module, stdin, { faults });
+    // As the command line's check runs it: argv[0] is the program's name.
+    const run = (stdin) => this.runner.run(module, stdin, { faults, args: [this.program] });
     // A fault is explained with the learner's own files, as the command line's check reads them.
     const report = reporter(checker);
     const withFiles = (request) => report(request.fault ? { ...request, files } : request);
@@ -49,7 +50,7 @@ export class ExerciseCheck {
     return checkStructure(exercise, this.editors.texts(), {
       source: (file) => fetch(siteUrl(`${SITE.exercises}/estructura/${file}`)).then((response) => response.text()),
       build: (files, only) => this.session.compiler.compile(files, { only }),
-      run: async (wasm) => this.runner.run(await moduleOf(wasm), ""),
+      run: async (wasm) => this.runner.run(await moduleOf(wasm), "", { args: [this.program] }),
       failedBuild: async (title, output) => failedBuildReport(await checkerModule(), title, output),
     });
   }

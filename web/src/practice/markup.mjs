@@ -34,6 +34,7 @@ export function practiceMarkup(name, { files, exercises, render, renderInline, e
       ({ name: exercise, title, statement, hint }) => `          <section class="exercise">
             <h4><code>${exercise}</code>: ${renderInline(title)}</h4>
             <button type="button" data-accion="comprobar" data-ejercicio="${exercise}">Comprobar</button>
+            ${solution(exercise) ? `<button type="button" data-accion="probar-solucion" data-ejercicio="${exercise}">Probar la solución</button>` : ""}
             <div class="result" data-resultado="${exercise}" aria-live="polite"></div>
             ${render(onThePage(statement))}
             <details class="hint" data-pista="${exercise}">

@@ -14,6 +14,7 @@ import { pageFailure, showCheckFailure, showChecking, showOutcome } from "./chec
 import { CompileSession } from "./compile-session.js";
 import { Editors } from "./editors.js";
 import { ExerciseCheck } from "./exercise-check.js";
+import { solutionProgram } from "./solution-run.js";
 
 /**
  * Brings the practice tab `panel` of the program `program` to life. `terminal` resolves to the
@@ -33,7 +34,7 @@ export function setUpPractice(panel, program, terminal) {
     const { module, faults, files } = await session.compile();
     if (!module) throw new ProgramStopped("Tu programa no compila: mira los mensajes del compilador.");
     const fault = (ended) => session.showFault(files, ended);
-    return runCompiled(module, console_, { faults, fault });
+    return runCompiled(module, console_, { faults, fault, args: [program] });
   }
 
   async function compileAndRun() {
@@ -54,6 +55,7 @@ export function setUpPractice(panel, program, terminal) {
     steps ??= new StepSession(panel.closest("[data-programa]").querySelector("[data-paso]"), editors, {
       fault: (_names, ended) => session.showFault(editors.texts(), ended),
       leave: () => shown.run(afterSteps),
+      args: [program],
     });
     shown.run(steps.program(wasm, files), { again: afterSteps });
   }
@@ -69,6 +71,15 @@ export function setUpPractice(panel, program, terminal) {
       showCheckFailure(result, error);
       throw error;
     }
+  }
+
+  // An exercise's expected program, in the terminal; then "Ejecutar de nuevo" runs the learner's
+  // own program again, as "Compilar y ejecutar" does.
+  async function trySolution(button) {
+    await editors.ready();
+    const shown = await terminal;
+    const own = editors.unchanged() ? shown.first : plainRun;
+    shown.run(solutionProgram(program, button.dataset.ejercicio), { again: own });
   }
 
   async function reset() {
@@ -96,6 +107,9 @@ export function setUpPractice(panel, program, terminal) {
   on("descargar", download);
   for (const button of panel.querySelectorAll('[data-accion="comprobar"]')) {
     button.addEventListener("click", guarded(checkExercise));
+  }
+  for (const button of panel.querySelectorAll('[data-accion="probar-solucion"]')) {
+    button.addEventListener("click", guarded(trySolution));
   }
 
   // The editors appear as soon as the tab is shown.

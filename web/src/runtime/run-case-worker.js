@@ -3,9 +3,9 @@
 // reads find the end of the input.
 import { runCase } from "./run-case.js";
 
-addEventListener("message", ({ data: { module, stdin, limit, open, faults, seconds } }) => {
+addEventListener("message", ({ data: { module, stdin, limit, open, faults, seconds, args } }) => {
   const written = (fd, bytes) => postMessage({ type: "output", fd, bytes });
   const inputEnded = () => postMessage({ type: "input-ended" });
-  const result = runCase(module, stdin, { limit, open, written, inputEnded, faults, seconds });
+  const result = runCase(module, stdin, { limit, open, written, inputEnded, faults, seconds, args });
   postMessage({ type: "end", result: { ...result, stdout: undefined, stderr: undefined } });
 });

@@ -22,8 +22,9 @@ export class WorkerRunner {
    * took too long, and input then { ended, left: null } (what was left unread is not known). `output(fd, bytes)` sees what it writes as it comes. A program compiled with
    * the checks, whose places are `faults`, stops itself when it runs too long, where it is; the
    * Worker is ended a moment later in case it does not (a loop in the library's own code).
+   * `args` are its command line, its name first (see runCase).
    */
-  run(module, stdin, { open = false, output = () => {}, faults = null } = {}) {
+  run(module, stdin, { open = false, output = () => {}, faults = null, args = [] } = {}) {
     this.worker ??= new Worker(new URL("./run-case-worker.js", import.meta.url), { type: "module" });
     const worker = this.worker;
     const written = { 1: [], 2: [] };
@@ -57,7 +58,7 @@ export class WorkerRunner {
           end(data.result);
         }
       };
-      worker.postMessage({ module, stdin, limit: this.limit, open, faults, seconds: this.seconds });
+      worker.postMessage({ module, stdin, limit: this.limit, open, faults, seconds: this.seconds, args });
     });
   }
 

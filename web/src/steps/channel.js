@@ -1,8 +1,10 @@
 // The page's side of the step view's Worker (worker.js): the messages that start the program,
 // move it on and feed it what was typed, and the steps asked for, each answered once it is
-// decoded. What the Worker says of its own accord goes to `heard(data)`.
+// decoded. What the Worker says of its own accord goes to `heard(data)`; `args` are the program's
+// command line, its name first.
 export class StepChannel {
-  constructor(heard) {
+  constructor(heard, args = []) {
+    this.args = args;
     this.worker = new Worker(new URL("./worker.js", import.meta.url), { type: "module" });
     this.asked = new Map(); // step index -> its answer's resolve
     this.worker.onmessage = ({ data }) => {
@@ -18,7 +20,7 @@ export class StepChannel {
    * once it has computed `seconds` without reading or stepping.
    */
   start(wasm, files, { suspend, typed = null, ended = false, seconds = Infinity }) {
-    this.worker.postMessage({ type: "start", wasm, files, suspend, typed, ended, seconds });
+    this.worker.postMessage({ type: "start", wasm, files, suspend, typed, ended, seconds, args: this.args });
   }
 
   /** Step `index`, decoded: a promise. */

@@ -27,12 +27,14 @@ export class StepSession {
    * `root` is the page's [data-paso] element, with its controls; `editors` marks the current
    * line in the code and gives its text (see practice/editors.js); `fault(files, ended)` is told
    * of a fault that stopped the run, its last step the faulting one (ended as runCase gives it);
-   * `leave()`, of "Salir del paso a paso", which runs the program plainly in the terminal.
+   * `leave()`, of "Salir del paso a paso", which runs the program plainly in the terminal. `args`
+   * are the program's command line, its name first, as on a console.
    */
-  constructor(root, editors, { fault = () => {}, leave = () => {} } = {}) {
+  constructor(root, editors, { fault = () => {}, leave = () => {}, args = [] } = {}) {
     this.root = root;
     this.editors = editors;
     this.fault = fault;
+    this.args = args;
     this.view = new StepView(root);
     this.status = root.querySelector(".step-status");
     this.line = root.querySelector("[data-linea-actual]");
@@ -174,7 +176,7 @@ export class StepSession {
         done.reject(new Error(data.message));
       }
     };
-    const channel = new StepChannel(heard);
+    const channel = new StepChannel(heard, this.args);
     // How long a step takes to answer, from the click to the view, for the benchmark.
     const timed = (action) => async () => {
       const start = performance.now();

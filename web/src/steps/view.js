@@ -2,7 +2,8 @@
 // element: where the program is, the call stack outermost first with each frame's variables,
 // and the globals and the static locals apart. A matrix is a table, with the cells that the program never
 // filled set apart; an object is a box that holds its base class's part; a pointer or a
-// reference says what it refers to; what changed since the step before is marked.
+// reference says what it refers to, and its value when it has one; a char pointer shows the
+// text it points at; what changed since the step before is marked.
 //
 // The contract that tests and tools drive: [data-paso] is the step's number, from 1, and carries
 // data-linea and data-archivo-actual; inside it, [data-pila] holds one [data-funcion] element per frame; each
@@ -18,10 +19,17 @@ const element = (tag, className = null, text = null) => {
 
 const isMatrix = (value) => Array.isArray(value) && value.length > 0 && value.every(Array.isArray);
 
+// A char pointer's text, quoted as a std::string's value is; a text cut short ends in "…".
+const quoted = (text) => (text.endsWith("…") ? `${JSON.stringify(text.slice(0, -1))}…` : JSON.stringify(text));
+
 // What a value says as text, on one line.
 export function valueText(value) {
   if (typeof value === "string") return value;
   if (Array.isArray(value)) return `{${value.map(valueText).join(", ")}}`;
+  if (value && "text" in value) {
+    // The text that a learner means; where it is, only when it is inside a variable.
+    return /^0x/.test(value.pointer) ? quoted(value.text) : `${quoted(value.text)} (→ ${value.pointer})`;
+  }
   if (value && "pointer" in value) return value.pointer === "nullptr" ? "nullptr" : `→ ${value.pointer}`;
   if (value && "reference" in value) return `→ ${value.reference}`;
   if (value && "fields" in value) {
@@ -105,7 +113,12 @@ export class StepView {
     }
     if (value && typeof value === "object" && "fields" in value) return this.object(value, written, path);
     const text = element("span", "value", valueText(value));
-    if (value && typeof value === "object" && "reference" in value && value.value !== undefined) {
+    if (
+      value &&
+      typeof value === "object" &&
+      ("reference" in value || "pointer" in value) &&
+      value.value !== undefined
+    ) {
       text.textContent += ` (vale ${valueText(value.value)})`;
     }
     if (written === false) this.leftover(text);

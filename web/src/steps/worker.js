@@ -35,7 +35,7 @@ let free = false; // "continue": no stop at steps until the program reads
 
 const ended = (result) => postMessage({ type: "end", ...result });
 
-async function runSuspended(prepared, module, seconds) {
+async function runSuspended(prepared, module, seconds, args) {
   let instance;
   let written = 0;
   let inputEnded = false;
@@ -45,6 +45,7 @@ async function runSuspended(prepared, module, seconds) {
   const checks = faultImports(prepared.program.faults, () => instance.exports.memory, { seconds });
   const imports = wasiImports(module, () => instance.exports.memory, {
     suspend: true,
+    args,
     async read(buffers) {
       free = false;
       postMessage({ type: "read", max: buffers.reduce((sum, buffer) => sum + buffer.length, 0) });
@@ -92,9 +93,9 @@ async function runSuspended(prepared, module, seconds) {
 
 // A run from the start on `typed`; with `open`, more may be typed, and the run stops at the
 // read that finds nothing left.
-function runReplayed(prepared, module, typed, open, seconds) {
+function runReplayed(prepared, module, typed, open, seconds, args) {
   const written = (fd, bytes, at) => postMessage({ type: "output", fd, bytes, at });
-  const outcome = runSteps(prepared, typed, { module, open, written, seconds });
+  const outcome = runSteps(prepared, typed, { module, open, written, seconds, args });
   ({ recorder, decoder } = outcome);
   postMessage({ type: "recorded", count: recorder.count });
   const { fault, input } = outcome;
@@ -114,8 +115,8 @@ addEventListener("message", async ({ data }) => {
         module = await moduleOf(prepared.wasm);
         postMessage({ type: "prepared", timings: prepared.timings });
       }
-      if (data.suspend) await runSuspended(prepared, module, data.seconds);
-      else runReplayed(prepared, module, data.typed, !data.ended, data.seconds);
+      if (data.suspend) await runSuspended(prepared, module, data.seconds, data.args);
+      else runReplayed(prepared, module, data.typed, !data.ended, data.seconds, data.args);
     } else if (data.type === "next" || data.type === "continue") {
       free = data.type === "continue";
       const go = resume;

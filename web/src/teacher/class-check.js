@@ -96,8 +96,8 @@ export class ClassCheck {
     const work = async (slot) => {
       while (queue.length && !this.stopped) {
         const job = queue.shift();
-        const { table, exercise } = tables.get(job.exercise);
-        const checked = this.checkOne(slot, checker, table, exercise, job.files).catch((error) =>
+        const { program, table, exercise } = tables.get(job.exercise);
+        const checked = this.checkOne(slot, checker, { program, table, exercise }, job.files).catch((error) =>
           this.stopped
             ? STOPPED
             : { estado: "mal", passed: 0, total: 0, report: [`No se pudo comprobar: ${error.message}`] },
@@ -147,7 +147,9 @@ export class ClassCheck {
     return this.compiled.get(key);
   }
 
-  async checkOne(slot, checker, table, exercise, files) {
+  async checkOne(slot, checker, { program, table, exercise }, files) {
+    // As the learner's page runs it: argv[0] is the program's name.
+    const args = [program];
     const compiled = await this.compile(slot, files);
     if (this.stopped) return STOPPED;
     if (!compiled.module) {
@@ -155,7 +157,7 @@ export class ClassCheck {
     }
     const report = reporter(checker);
     const withFiles = (request) => report(request.fault ? { ...request, files } : request);
-    const run = (stdin) => slot.runner.run(compiled.module, stdin, { faults: compiled.faults });
+    const run = (stdin) => slot.runner.run(compiled.module, stdin, { faults: compiled.faults, args });
     const structure = () =>
       checkStructure(exercise, files, {
         source: (file) => text(siteUrl(`${SITE.exercises}/estructura/${file}`)),
@@ -163,7 +165,7 @@ export class ClassCheck {
           const built = await this.compile(slot, all, { only, keepStart: true });
           return { wasm: built.wasm, output: built.output };
         },
-        run: async (wasm) => slot.runner.run(await moduleOf(wasm), ""),
+        run: async (wasm) => slot.runner.run(await moduleOf(wasm), "", { args }),
         failedBuild: async (title, output) => failedBuildReport(checker, title, output),
       });
     const { passed, results } = await check(exercise, table.reads, run, withFiles, structure);

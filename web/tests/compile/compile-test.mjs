@@ -83,6 +83,24 @@ async function checkFolder(exercise, reads, folder, module) {
 test("every C++17 standard header builds with the site's cut-down resources", async () => {
   await build({ "todos.cpp": EVERY_HEADER });
 });
+
+// The page runs every program as a console does, its name alone on its command line; a
+// learner's program may read it.
+test("a program compiled in the page is given its name as argv[0], and argc is 1", async () => {
+  const source = [
+    "#include <iostream>",
+    "",
+    "int main(int argc, char *argv[]) {",
+    '    std::cout << argc << " [" << (argc > 0 ? argv[0] : "") << "]";',
+    '    std::cout << " [" << (argv[argc] == nullptr ? "fin" : argv[argc]) << "]\\n";',
+    "    return 0;",
+    "}",
+    "",
+  ].join("\n");
+  const program = await build({ "nombre.cpp": source });
+  const outcome = runCase(program.module, "", { faults: program.faults, seconds: 5, args: ["filsum"] });
+  assert.deepEqual([outcome.stdout, outcome.fault, outcome.trap], ["1 [filsum] [fin]\n", null, null]);
+});
 const built = {};
 
 for (const [program, cases] of Object.entries(dialogues)) {

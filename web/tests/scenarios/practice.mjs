@@ -18,6 +18,7 @@
 // learner and indents by 4 spaces. The times of the compiles and checks are printed.
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
+import { solutionWords } from "../../src/practice/solution-run.js";
 import { SITE } from "../../src/site-paths.js";
 import { typeDialogue } from "../support/dialogue.mjs";
 import { megabytes, waitOfflineSaid } from "../support/kept-site.mjs";
@@ -147,7 +148,8 @@ function expectReport(outcome, fail, what, { number, verdict, whole, folded, who
 
 // What the terminal says of a compiled program's run, as it runs: a program that has its answer
 // and goes on without asking is still running, never waiting; after the end of the input, that
-// the input ended; an exit with another status than 0, what that means. The keys alone.
+// the input ended; an exit with another status than 0, what that means. The keys alone. The
+// program is run as on a console: its name alone on its command line, which it writes first.
 const BUSY = "El programa sigue en marcha y no pide nada. «Ejecutar de nuevo» lo detiene y empieza otra vez.";
 const BUSY_AFTER_END =
   "La entrada terminó, pero el programa sigue en marcha. «Ejecutar de nuevo» lo detiene y empieza otra vez.";
@@ -156,7 +158,8 @@ async function trueStates(page, fail, main) {
   const busy = [
     "#include <iostream>",
     "",
-    "int main() {",
+    "int main(int argc, char *argv[]) {",
+    '    std::cout << argc << " " << argv[0] << "\\n";',
     '    std::cout << "Letra: ";',
     "    char letra = ' ';",
     "    std::cin >> letra;",
@@ -174,6 +177,10 @@ async function trueStates(page, fail, main) {
   await watchTerminal(page);
   await compileByKeys(page, fail);
   await untilRunWaits(page, COMPILE_TIMEOUT);
+  const screen = await screenText(page);
+  if (!screen.split("\n").some((line) => line.trimEnd() === `1 ${PRACTICE.program}`)) {
+    fail(`the compiled program is not given its name alone, as on a console, to write:\n${screen}`);
+  }
   const said = (text) =>
     page
       .waitForFunction((text) => document.querySelector(".program .console .status").textContent === text, text, {
@@ -273,6 +280,40 @@ async function typedAsTyped(page, fail, program, main) {
   if (typed !== wanted) fail(`the editor does not keep what is typed as it is typed: ${JSON.stringify(typed)}`);
 }
 
+// "Probar la solución": the exercise's expected program (radimet-pi's, whose answer to a radius of
+// 3 is known), fetched only now, runs in the terminal, which names it, and answers what is typed; then "Ejecutar de nuevo" runs the learner's own
+// program again, without those words.
+async function expectedProgram({ page, served, fail }, exercise) {
+  const fetched = () => served.asked().filter((path) => path.startsWith(`${SITE.solutions}/`));
+  if (fetched().length) fail(`an expected program was fetched before it was asked for: ${fetched()}`);
+  const flat = (text) => text.replace(/\s+/g, "");
+  await watchTerminal(page);
+  await page.click(`[data-accion="probar-solucion"][data-ejercicio="${exercise}"]`);
+  await untilRunWaits(page, COMPILE_TIMEOUT);
+  await page.keyboard.type("3");
+  await page.keyboard.press("Enter");
+  const answered = await page
+    .waitForFunction(() => document.querySelector(".program .console").dataset.estado === "terminado", undefined, {
+      timeout: 10000,
+    })
+    .then(() => true)
+    .catch(() => false);
+  const screen = await screenText(page);
+  if (!answered || !flat(screen).includes(flat(solutionWords(exercise))) || !screen.includes("28.2743")) {
+    fail(`«Probar la solución» of ${exercise} does not run its expected program, named, to its answer:\n${screen}`);
+  }
+  if (JSON.stringify(fetched()) !== JSON.stringify([`${SITE.solutions}/${exercise}.wasm`])) {
+    fail(`«Probar la solución» of ${exercise} fetched ${JSON.stringify(fetched())}`);
+  }
+  await watchTerminal(page);
+  await page.click('[data-accion="reiniciar"]');
+  await untilRunWaits(page, COMPILE_TIMEOUT);
+  const again = await screenText(page);
+  if (flat(again).includes(flat(solutionWords(exercise))) || !again.startsWith("PROGRAMA QUE CALCULA")) {
+    fail(`after the expected program, «Ejecutar de nuevo» does not run the learner's program:\n${again}`);
+  }
+}
+
 export async function run(session) {
   const { engine, page, root, site, fail, shot, seconds, dialogue: guide } = session;
   const { program, exercise } = PRACTICE;
@@ -341,6 +382,7 @@ export async function run(session) {
   const result = `[data-resultado="${exercise}"]`;
   await page.evaluate((result) => document.querySelector(result).scrollIntoView({ block: "center" }), result);
   await shot(page, `${program}-practica`);
+  await expectedProgram(session, exercise);
 
   // The first compile said how much of the compiler had come, against the size of the files
   // that the site serves, then that it compiled.

@@ -88,6 +88,36 @@ const CASES = [
     },
   },
   {
+    name: "C strings as their text, where they are only when in a variable; a pointer into an array with its element",
+    step: step([
+      frame("PedirEntero", [
+        local("pregunta", "const char *", { pointer: "0x2011040", text: "Filas : " }),
+        local("resto", "const char *", { pointer: "main: saludo[1]", text: "ola" }),
+        local("largo", "const char *", { pointer: "0x2011080", text: "Cuántas…" }),
+        local("saludo", "char[8]", '"hola"'),
+        local("tercero", "int *", { pointer: "main: datos[2]", value: "40" }),
+      ]),
+    ]),
+    expect: {
+      paso: "1",
+      linea: "10",
+      archivo: "prueba.cpp",
+      frames: ["PedirEntero"],
+      rows: {},
+      leftovers: 0,
+      note: false,
+      globals: false,
+      texts: {
+        pregunta: '"Filas : "',
+        resto: '"ola" (→ main: saludo[1])',
+        largo: '"Cuántas"…',
+        saludo: '"hola"',
+        tercero: "→ main: datos[2] (vale 40)",
+      },
+      focusable: [],
+    },
+  },
+  {
     name: "globals and static locals apart from the stack, and what changed marked",
     step: step([frame("main", [], { statics: [{ name: "veces", type: "int", value: "2" }] })], {
       globals: [

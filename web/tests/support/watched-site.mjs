@@ -73,7 +73,8 @@ const TYPES = { html: "text/html; charset=utf-8", js: "text/javascript", json: "
  * dropped, as with the network gone) and on; `replace(path, text)`, which serves `text` for
  * the file `path` below the site's root from then on, as a new build of the site would;
  * `refuse(path, times)`, which answers the page's next `times` requests for the script `path`
- * with a 503, and `refusals()`, how many it answered so.
+ * with a 503, and `refusals()`, how many it answered so; `asked()`, the paths below the site's
+ * root asked for so far, in order.
  */
 export async function serveWatchedSite(folder) {
   // Each file is looked at when asked for: the site may be rebuilt while a test runs.
@@ -92,6 +93,7 @@ export async function serveWatchedSite(folder) {
   // Scripts that the page asks for and gets a 503 the next times, as from a proxy that fails.
   const refusing = new Map();
   let refusals = 0;
+  const requested = [];
   const server = createServer(async (request, response) => {
     if (off) return request.socket.destroy();
     const asked = decodeURIComponent(new URL(request.url, "http://localhost").pathname).slice(1);
@@ -101,6 +103,7 @@ export async function serveWatchedSite(folder) {
       return answer(response, 503);
     }
     const path = decodeURIComponent(new URL(request.url, "http://localhost").pathname).slice(1) || "index.html";
+    requested.push(path);
     if (replaced.has(path)) {
       const type = TYPES[path.split(".").pop()] ?? "application/octet-stream";
       const text = type.startsWith("text/html") ? withRecorder(replaced.get(path), path) : replaced.get(path);
@@ -157,5 +160,6 @@ export async function serveWatchedSite(folder) {
     replace: (path, text) => replaced.set(path, text),
     refuse: (path, times) => refusing.set(path, times),
     refusals: () => refusals,
+    asked: () => [...requested],
   };
 }

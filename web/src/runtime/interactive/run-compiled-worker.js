@@ -13,7 +13,7 @@ addEventListener("message", async ({ data }) => {
     pending = null;
     return;
   }
-  const { module, faults, seconds } = data;
+  const { module, faults, seconds, args } = data;
   let instance;
   let ended = false;
   const given = new TextSoFar();
@@ -22,6 +22,7 @@ addEventListener("message", async ({ data }) => {
   const checks = faults ? faultImports(faults, () => instance.exports.memory, { seconds }) : null;
   const imports = wasiImports(module, () => instance.exports.memory, {
     suspend: true,
+    args,
     async read(buffers) {
       const wanted = buffers.reduce((sum, buffer) => sum + buffer.length, 0);
       postMessage({ type: "read", max: wanted });

@@ -16,16 +16,17 @@ export const FAULT_LINE = "Tu programa se detuvo por un error al ejecutarse: lee
  * `waiting(bool)`; `stopped` resolves when a new run takes this one's place. Resolves to the
  * exit status; rejects with ProgramTrap or, once stopped, Cancelled. A program compiled with the
  * checks, whose places are `faults`, is stopped at a fault, with ProgramStopped: `fault({ fault,
- * input, stopped })` is told what it was (see runCase).
+ * input, stopped })` is told what it was (see runCase). `args` are its command line, its name
+ * first, as on a console.
  */
-export function runCompiled(module, console_, { faults = null, fault = () => {} } = {}) {
+export function runCompiled(module, console_, { faults = null, fault = () => {}, args = [] } = {}) {
   return runInteractive({
-    suspended: () => runSuspended(module, console_, faults, fault),
-    replayed: () => runReplayed(module, console_, faults, fault),
+    suspended: () => runSuspended(module, console_, faults, fault, args),
+    replayed: () => runReplayed(module, console_, faults, fault, args),
   });
 }
 
-function runSuspended(module, { input, write, waiting, stopped }, faults, fault) {
+function runSuspended(module, { input, write, waiting, stopped }, faults, fault, args) {
   const worker = new Worker(new URL("./run-compiled-worker.js", import.meta.url), { type: "module" });
   const decoders = { 1: new TextDecoder(), 2: new TextDecoder() };
   return new Promise((resolve, reject) => {
@@ -53,11 +54,11 @@ function runSuspended(module, { input, write, waiting, stopped }, faults, fault)
         else resolve(data.status);
       }
     };
-    worker.postMessage({ type: "program", module, faults, seconds: COMPUTING_SECONDS });
+    worker.postMessage({ type: "program", module, faults, seconds: COMPUTING_SECONDS, args });
   });
 }
 
-async function runReplayed(module, { input, write, waiting, stopped }, faults, fault) {
+async function runReplayed(module, { input, write, waiting, stopped }, faults, fault, args) {
   const runner = new WorkerRunner({ seconds: faults ? COMPUTING_SECONDS : Infinity });
   const cancelled = stopped.then(() => {
     runner.stop();
@@ -78,7 +79,7 @@ async function runReplayed(module, { input, write, waiting, stopped }, faults, f
       }
     };
     const result = await Promise.race([
-      runner.run(module, typed.bytes, { open: !typed.ended, output, faults }),
+      runner.run(module, typed.bytes, { open: !typed.ended, output, faults, args }),
       cancelled,
     ]);
     if (result.fault) {

@@ -16,13 +16,15 @@ const REWINDING = 2;
 const PAGE = 65536;
 
 // Runs `module` to its end and returns its exit status. `input` is the console's input queue,
-// `write(fd, text)` shows output, `waiting(bool)` tells when the program waits for input.
-export async function runPrebuilt(module, { input, write, waiting }) {
+// `write(fd, text)` shows output, `waiting(bool)` tells when the program waits for input. `args`
+// are its command line, its name first, as on a console.
+export async function runPrebuilt(module, { input, write, waiting }, { args = [] } = {}) {
   let instance;
   let stack = 0;
   let pending = null;
   const decoders = { 1: new TextDecoder(), 2: new TextDecoder() };
   const imports = wasiImports(module, () => instance.exports.memory, {
+    args,
     read(buffers) {
       const program = instance.exports;
       if (program.asyncify_get_state() === REWINDING) {

@@ -38,7 +38,7 @@ export function stepImports(recorder, hook) {
  * wantsMore, fault, input }, stopped the learner's message when the step limit stopped the run,
  * fault what the program's checks found (see runCase), the last step being the faulting one's;
  * every step can be decoded afterwards. `seconds` stops a run that goes on so long without
- * reading, where it is.
+ * reading, where it is. `args` are its command line, its name first.
  */
 export function runSteps(
   prepared,
@@ -50,6 +50,7 @@ export function runSteps(
     pause,
     written = () => {},
     seconds = Infinity,
+    args = [],
   } = {},
 ) {
   let instance = null;
@@ -63,6 +64,7 @@ export function runSteps(
   const hook = stepHook(recorder, pause && ((step) => pause(step, decoder)));
   const result = runCase(module, stdin, {
     open,
+    args,
     faults: prepared.program.faults,
     seconds,
     imports: { [HOOK_MODULE]: stepImports(recorder, hook) },

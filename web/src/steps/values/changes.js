@@ -1,5 +1,6 @@
 // What changed in a variable's value for the step view: which of its parts the program has
 // written, and where two readings of it differ.
+import { isCharacter } from "./format.js";
 import { libraryKind } from "./library-layouts.js";
 import { MAX_ITEMS } from "./value-reader.js";
 
@@ -16,11 +17,14 @@ export function writtenMask(written, t, address) {
     return false;
   };
   const collapse = (parts) => (parts.every((p) => p === true) ? true : parts.every((p) => p === false) ? false : null);
-  const visit = (type, at) => {
+  // A char array that is not a row of another array is one text (see value-reader.js): written
+  // as a whole once any of it is.
+  const visit = (type, at, row = false) => {
+    if (type.kind === "array" && !row && isCharacter(type.element)) return leaf(at, type.size);
     if (type.kind === "array" && type.element.size) {
       const items = [];
       for (let i = 0; i < Math.min(type.count, MAX_ITEMS); i++) {
-        items.push(visit(type.element, at + i * type.element.size));
+        items.push(visit(type.element, at + i * type.element.size, true));
       }
       return collapse(items) ?? items;
     }
@@ -62,7 +66,9 @@ export function differences(before, after, path, out) {
     if (before.reference !== after.reference) out.push(path);
     else differences(before.value, after.value, path, out);
   } else if (before && after && "pointer" in before && "pointer" in after) {
+    // A pointer into an array changes too when the element it points at does.
     if (before.pointer !== after.pointer || before.text !== after.text) out.push(path);
+    else differences(before.value, after.value, path, out);
   } else if (before !== after) {
     out.push(path);
   }

@@ -1,16 +1,20 @@
 // The values of a program's variables as a learner reads them, from its memory (memory.js) and
 // the types of its DWARF (describeType): numbers and characters written as in C++ source
-// (format.js), arrays as lists (a matrix as rows), objects with their base classes' parts,
-// pointers and references named by the variable they point at ("main: matriz[1][2]"),
-// std::string and std::vector as their contents (library-layouts.js).
+// (format.js), arrays as lists (a matrix as rows), a char array as its text, objects with their
+// base classes' parts, pointers and references named by the variable they point at
+// ("main: matriz[1][2]"), std::string and std::vector as their contents (library-layouts.js).
 //
 // A value is one of:
 //   a string     a number, character, bool, enumerator or text as C++ source writes it
 //                ("96.5", "'c'", "true", "ROJO", "\"Ana\""), or UNREADABLE when its bytes were not
-//                kept or its place cannot be read
+//                kept or its place cannot be read. A char array is its text up to its '\0', or
+//                its whole bounds followed by UNTERMINATED when it has none; a char array that
+//                is a row of another array stays a row of characters (a board, a grid).
 //   an array     the elements (at most MAX_ITEMS)
 //   { type, bases: [record], fields: { name: value } }      an object
-//   { pointer: "main: matriz" | "nullptr" | "0x1f2a0", text? }  text: what a char pointer points at
+//   { pointer: "main: matriz" | "nullptr" | "0x1f2a0", text?, value? }  text: what a char pointer
+//                points at; value: the element that a pointer into an array points at, when it
+//                is a number, character, bool or enumerator
 //   { reference: "main: matriz[1][2]" | "0x1f2a0", value }
 import { enumName, formatBase, isCharacter, UNREADABLE } from "./format.js";
 import { libraryKind, stringParts, vectorParts } from "./library-layouts.js";
@@ -19,6 +23,13 @@ import { readBits } from "./memory.js";
 export const MAX_ITEMS = 100; // an array shows at most this many elements
 export const MAX_TEXT = 256; // a std::string shows at most this many bytes
 export const MAX_C_STRING = 80; // and a char pointer this many
+
+/** What follows a char array's text when no '\0' ends it within its bounds. */
+export const UNTERMINATED = " (sin '\\0' final)";
+
+// Bytes as text, read as the UTF-8 that the learner's source was written in.
+const decoded = (bytes) => new TextDecoder().decode(bytes);
+const isScalar = (t) => t.kind === "base" || t.kind === "enum";
 
 const bare = (name) => name.replace(/^((const|volatile) )+/, "");
 const sameType = (a, b) =>
@@ -42,21 +53,31 @@ export class ValueReader {
    * array's first element is named after the array, as the code that passed the array wrote it.
    */
   name(address, target, decay) {
+    return this.locate(address, target, decay)?.name ?? null;
+  }
+
+  /** name()'s answer, { name, inArray }, inArray when `address` is an element of an array. */
+  locate(address, target, decay) {
     for (const place of this.places) {
       if (address < place.address || address >= place.address + Math.max(place.type.size, 1)) continue;
       let t = place.type;
       let offset = address - place.address;
       let path = place.name;
       let part = null; // a base class's part, when the walk ends in one
+      let inArray = false; // the walk ends at an element of an array
       for (;;) {
         if (offset === 0 && (!target.size || sameType(t, target))) break;
-        if (decay && offset === 0 && t.kind === "array" && sameType(t.element, target)) break;
+        if (decay && offset === 0 && t.kind === "array" && sameType(t.element, target)) {
+          inArray = true;
+          break;
+        }
         if (t.kind === "array" && t.element.size) {
           const i = Math.floor(offset / t.element.size);
           path += `[${i}]`;
           offset -= i * t.element.size;
           t = t.element;
           part = null;
+          inArray = true;
         } else if (t.kind === "record") {
           const base = t.bases.find((b) => offset >= b.offset && offset < b.offset + Math.max(b.type.size, 1));
           const holds = (f) => !f.artificial && offset >= f.offset && offset < f.offset + Math.max(f.type.size, 1);
@@ -71,16 +92,20 @@ export class ValueReader {
             t = member.type;
             part = null;
           } else break;
+          inArray = false;
         } else break;
       }
       if (part) path += ` (parte ${part})`;
-      return place.owner ? `${place.owner}: ${path}` : path;
+      return { name: place.owner ? `${place.owner}: ${path}` : path, inArray };
     }
     return null;
   }
 
-  /** The value of type `t` at `address`, as described at the top of this file. */
-  value(t, address, depth = 0) {
+  /**
+   * The value of type `t` at `address`, as described at the top of this file; `row` when it is
+   * an element of an array.
+   */
+  value(t, address, depth = 0, row = false) {
     const place = this.memory.find(address, Math.max(t.size, 1));
     if (!place && t.kind !== "array" && t.kind !== "record") return UNREADABLE;
     switch (t.kind) {
@@ -94,10 +119,13 @@ export class ValueReader {
       case "pointer": {
         const to = place.view.getUint32(place.at, true);
         if (!to) return { pointer: "nullptr" };
-        const node = { pointer: this.name(to, t.target, true) ?? `0x${to.toString(16)}` };
+        const where = this.locate(to, t.target, true);
+        const node = { pointer: where?.name ?? `0x${to.toString(16)}` };
         if (isCharacter(t.target)) {
           const text = this.cString(to);
           if (text !== null) node.text = text;
+        } else if (where?.inArray && isScalar(t.target) && depth < 2) {
+          node.value = this.value(t.target, to, depth + 1);
         }
         return node;
       }
@@ -107,9 +135,10 @@ export class ValueReader {
         return { reference: this.name(to, t.target, false) ?? `0x${to.toString(16)}`, value };
       }
       case "array": {
+        if (!row && isCharacter(t.element)) return this.charArray(t, address);
         const items = [];
         for (let i = 0; i < Math.min(t.count, MAX_ITEMS); i++) {
-          items.push(this.value(t.element, address + i * t.element.size, depth));
+          items.push(this.value(t.element, address + i * t.element.size, depth, true));
         }
         return items;
       }
@@ -155,16 +184,27 @@ export class ValueReader {
     return node;
   }
 
+  // A char array's text, read within its bounds only: up to its '\0', or all of it.
+  charArray(t, address) {
+    const length = Math.min(t.count, MAX_TEXT);
+    const place = this.memory.find(address, Math.max(length, 1));
+    if (!place) return UNREADABLE;
+    const bytes = new Uint8Array(place.view.buffer, place.view.byteOffset + place.at, length);
+    const end = bytes.indexOf(0);
+    if (end >= 0) return JSON.stringify(decoded(bytes.subarray(0, end)));
+    return JSON.stringify(decoded(bytes)) + (t.count > MAX_TEXT ? "…" : UNTERMINATED);
+  }
+
   cString(address) {
-    let text = "";
+    const bytes = [];
     for (let i = 0; i < MAX_C_STRING; i++) {
       const place = this.memory.find(address + i, 1);
-      if (!place) return i ? `${text}…` : null;
+      if (!place) return i ? `${decoded(new Uint8Array(bytes))}…` : null;
       const code = place.view.getUint8(place.at);
-      if (!code) return text;
-      text += String.fromCharCode(code);
+      if (!code) return decoded(new Uint8Array(bytes));
+      bytes.push(code);
     }
-    return `${text}…`;
+    return `${decoded(new Uint8Array(bytes))}…`;
   }
 
   /** A value from the DWARF's DW_AT_const_value, whose bits mean what the type says. */

@@ -26,6 +26,7 @@ import { SITE, WARNINGS_FILE } from "../../../src/site-paths.js";
 import { prepareSteps } from "../../../src/steps/record/prepare.js";
 import { STEP_LIMIT } from "../../../src/steps/record/recorder.js";
 import { runSteps } from "../../../src/steps/record/run-steps.js";
+import { UNTERMINATED } from "../../../src/steps/values/value-reader.js";
 import { programSources } from "../../../tools/program-sources.mjs";
 
 const here = fileURLToPath(new URL(".", import.meta.url));
@@ -58,6 +59,7 @@ const PROGRAMS = {
   bucles: testProgram("bucles.cpp"),
   estructuras: testProgram("estructuras.cpp"),
   globales: testProgram("globales.cpp"),
+  cadenas: testProgram("cadenas.cpp"),
 };
 
 const built = new Map();
@@ -145,8 +147,48 @@ function stepsAt(steps, name, file, text, offset = 0) {
 const FILSUM_INPUT = "2\n3\n11\n12\n13\n14\n15\n16\n";
 const row = (...cells) => [...cells, ...Array(10 - cells.length).fill(false)];
 
-// Each case: a program, its whole input, and what its recorded steps must show.
+// Each case: a program, its whole input (and its command line, `args`), and what its recorded
+// steps must show.
 const CASES = [
+  {
+    name: "C strings show as their text: a char array within its bounds, a pointer to a literal or into an array",
+    program: "cadenas",
+    input: "",
+    args: ["filsum"],
+    check(steps, run) {
+      assert.equal(run.stdout, "HolaFilas : filsumola40ax\n");
+      const [before] = stepsAt(steps, "cadenas", "cadenas.cpp", "saludo[0] = 'H';");
+      const [after] = stepsAt(steps, "cadenas", "cadenas.cpp", "*tercero = 40;");
+      const [last] = stepsAt(steps, "cadenas", "cadenas.cpp", "std::cout << saludo");
+      const shown = valuesOf(before.stack[0]);
+      // A literal and the command line are in no variable: they are said by their address alone.
+      const outside = [shown.argv, shown.pregunta, shown.nombre].map((value) => value.pointer);
+      for (const address of outside) assert.match(address, /^0x[0-9a-f]+$/);
+      assert.deepEqual(shown, {
+        argc: "1",
+        argv: { pointer: outside[0] },
+        saludo: '"hola"',
+        pregunta: { pointer: outside[1], text: "Filas : " },
+        nombre: { pointer: outside[2], text: "filsum" },
+        resto: { pointer: "main: saludo[1]", text: "ola" },
+        datos: ["3", "1", "4", "1"],
+        tercero: { pointer: "main: datos[2]", value: "4" },
+        // No '\0' within its three chars: the text stops at its bounds, and says so.
+        letras: `"abc"${UNTERMINATED}`,
+        // A char array that is a row of another stays a row of characters.
+        tablero: [
+          ["'x'", "'o'"],
+          ["'o'", "'x'"],
+        ],
+      });
+      assert.equal(valuesOf(after.stack[0]).saludo, '"Hola"');
+      assert.ok(after.changes.includes("main: saludo"), `changes: ${after.changes}`);
+      assert.deepEqual(valuesOf(last.stack[0]).tercero, { pointer: "main: datos[2]", value: "40" });
+      assert.deepEqual(valuesOf(last.stack[0]).resto, { pointer: "main: saludo[1]", text: "ola" });
+      // Writing through a pointer into an array changes what it shows too.
+      assert.ok(last.changes.includes("main: tercero"), `changes: ${last.changes}`);
+    },
+  },
   {
     name: "a while loop's line is one step a turn, as a do-while's condition and a for's header are",
     program: "bucles",
@@ -590,7 +632,7 @@ const CASES = [
 for (const c of CASES) {
   test(c.name, LIMITED, async () => {
     const { prepared } = await build(c.program);
-    const run = runSteps(prepared, c.input);
+    const run = runSteps(prepared, c.input, { args: c.args });
     assert.deepEqual([run.status, run.trap, run.stopped], [0, null, null], run.stderr);
     c.check(stepsOf(run), run);
   });

@@ -7,7 +7,7 @@ import assert from "node:assert/strict";
 import { test } from "node:test";
 import { differences, writtenMask } from "../../../src/steps/values/changes.js";
 import { MemoryImage } from "../../../src/steps/values/memory.js";
-import { array, INT, pointer, record, STRING } from "./made-by-hand.mjs";
+import { array, CHAR, INT, pointer, record, STRING } from "./made-by-hand.mjs";
 
 // The written bytes of a value at 0x100: 1 where the program wrote, from a list of 0s and 1s
 // (each covering one byte) or of runs [value, count].
@@ -53,6 +53,21 @@ const MASKS = [
     mask: true,
   },
   { name: "a std::string, one part as a whole", type: STRING, bytes: written([0, 11], 1), mask: true },
+  // A char array is shown as one text: written as a whole once any of it is; a row of a char
+  // matrix stays a row of cells.
+  {
+    name: "a char array of which the first chars were written",
+    type: array(CHAR, 8),
+    bytes: written([1, 3], [0, 5]),
+    mask: true,
+  },
+  { name: "a char array never written", type: array(CHAR, 8), bytes: written([0, 8]), mask: false },
+  {
+    name: "a char matrix of which one cell was written",
+    type: array(array(CHAR, 2), 2),
+    bytes: written(1, 0, 0, 0),
+    mask: [[true, false], false],
+  },
   {
     name: "an array longer than is shown: its first hundred cells",
     type: array(INT, 150),
@@ -120,6 +135,12 @@ const DIFFERENCES = [
     places: ["v"],
   },
   { name: "a pointer to the same place", before: { pointer: "main: a" }, after: { pointer: "main: a" }, places: [] },
+  {
+    name: "the element that a pointer into an array points at",
+    before: { pointer: "main: datos[2]", value: "4" },
+    after: { pointer: "main: datos[2]", value: "40" },
+    places: ["v"],
+  },
 ];
 
 for (const { name, before, after, places } of DIFFERENCES) {

@@ -7,7 +7,7 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { UNREADABLE } from "../../../src/steps/values/format.js";
-import { MAX_ITEMS, ValueReader } from "../../../src/steps/values/value-reader.js";
+import { MAX_ITEMS, UNTERMINATED, ValueReader } from "../../../src/steps/values/value-reader.js";
 import {
   array,
   Bytes,
@@ -86,6 +86,11 @@ const VARIABLES = [
   { name: "perdido", at: 0x368, type: pointer(CHAR), write: (b) => b.i32(0x368, 0x7000) },
   { name: "muchos", at: 0x600, type: array(INT, 150), write: (b) => b.put(0x600, Array(600).fill(0)) },
   { name: "olvidado", at: 0x900, type: INT, write: () => {} },
+  // C strings in arrays: up to the '\0', or to the array's end and not a byte past it.
+  { name: "palabra", at: 0xa00, type: array(CHAR, 8), write: (b) => b.text(0xa00, "Peña").put(0xa05, [0, 0, 0]) },
+  { name: "sinFin", at: 0xa10, type: array(CHAR, 3), write: (b) => b.text(0xa10, "abcZ") },
+  { name: "tablero", at: 0xa20, type: array(array(CHAR, 2), 2), write: (b) => b.text(0xa20, "xoox") },
+  { name: "enPalabra", at: 0xa30, type: pointer(CHAR), write: (b) => b.i32(0xa30, 0xa01) },
   { name: "aMedias", at: 0x910, type: MOPED, write: (b) => b.i32(0x910, 0).i32(0x914, 40) },
   { name: "oculto", at: 0x920, type: { ...VEHICLE, name: "struct oculto", incomplete: true }, write: () => {} },
 ];
@@ -123,9 +128,10 @@ const VALUES = [
   { of: "apellido", value: JSON.stringify(LONG_TEXT) },
   { of: "notas", value: ["7", "9"] },
   { of: "saludo", value: { pointer: "0x440", text: "hola" } },
-  { of: "celda", value: { pointer: "main: matriz[1][2]" } },
+  // A pointer into an array shows the element it points at; to a field, no value.
+  { of: "celda", value: { pointer: "main: matriz[1][2]", value: "6" } },
   // A pointer to a row's first int is the row, decayed; a pointer to a row, the matrix.
-  { of: "fila", value: { pointer: "main: matriz[0]" } },
+  { of: "fila", value: { pointer: "main: matriz[0]", value: "1" } },
   { of: "filas", value: { pointer: "main: matriz" } },
   { of: "segunda", value: { reference: "main: matriz[0][1]", value: "2" } },
   { of: "nada", value: { pointer: "nullptr" } },
@@ -140,6 +146,16 @@ const VALUES = [
   { of: "muchos", value: Array(MAX_ITEMS).fill("0") },
   { of: "contador", value: "3" },
   { of: "olvidado", value: UNREADABLE },
+  { of: "palabra", value: '"Peña"' },
+  { of: "sinFin", value: `"abc"${UNTERMINATED}` },
+  {
+    of: "tablero",
+    value: [
+      ["'x'", "'o'"],
+      ["'o'", "'x'"],
+    ],
+  },
+  { of: "enPalabra", value: { pointer: "main: palabra[1]", text: "eña" } },
   {
     of: "aMedias",
     value: {
