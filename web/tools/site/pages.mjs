@@ -1,8 +1,8 @@
 // The site's pages, from the page's template (src/page/index.html): one per program, with its
 // terminal, its guide, its sources and its practice tab, each feature's markup from the
 // feature's markup.mjs; the chooser, index.html; and the web app's manifest.
-import { existsSync, readdirSync, readFileSync } from "node:fs";
-import { join } from "node:path";
+import { copyFileSync, existsSync, readdirSync, readFileSync } from "node:fs";
+import { basename, join } from "node:path";
 import { practiceMarkup } from "../../src/practice/markup.mjs";
 import { SITE } from "../../src/site-paths.js";
 import { stepsMarkup } from "../../src/steps/markup.mjs";
@@ -139,6 +139,20 @@ ${texts(name)}
     });
   }
 
+  // The README's section for teachers, which names the repository's files: a picture is brought
+  // into the site, beside the pages, and a link to a file that the site does not serve stays as
+  // its text.
+  function teachersSection() {
+    return textHtml(readmeSection(readFileSync(join(root, "README.md"), "utf8"), TEACHERS))
+      .replace(/<img src="([^":]+)"/g, (_, path) => {
+        copyFileSync(join(root, path), join(site, basename(path)));
+        return `<img src="${basename(path)}"`;
+      })
+      .replace(/<a href="([^":#"]+)(#[^"]*)?">(.*?)<\/a>/g, (whole, path, _, text) =>
+        existsSync(join(site, path)) ? whole : text,
+      );
+  }
+
   // The chooser: each program with what it teaches and its exercises, the practice tab, and
   // what the project's README says to teachers. The address index.html?programa=NAME, from
   // before each program had a page of its own, leads to that page.
@@ -177,7 +191,7 @@ ${choices}
       </section>
       <section id="docentes" aria-labelledby="docentes-titulo">
         <h2 id="docentes-titulo">${escapeHtml(TEACHERS)}</h2>
-${textHtml(readmeSection(readFileSync(join(root, "README.md"), "utf8"), TEACHERS))}
+${teachersSection()}
       </section>
       <section id="docentes">
         <h2>Para docentes</h2>
