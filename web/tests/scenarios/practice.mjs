@@ -15,7 +15,11 @@
 // it in the middle of the editor and of the screen (a class without its semicolon explained at
 // its brace; a mistyped name, whose compiler's note is in the page's «file, línea N» form);
 // explaining the compiler's messages takes under 50 ms; the editor types nothing for the
-// learner and indents by 4 spaces. The times of the compiles and checks are printed.
+// learner and indents by 4 spaces. A second exercise worked after the first keeps its own files
+// and verdict, both shown again after a reload and on the chooser; "Entregar" downloads them in
+// one file, for the teacher's scenario, and «Cambiar de estudiante» leaves nothing of the
+// learner; the program's one copy kept from before becomes the first exercise's work. The times
+// of the compiles and checks are printed.
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { SITE } from "../../src/site-paths.js";
@@ -437,6 +441,26 @@ async function workKept(session, firstChecked) {
       `after «Cambiar de estudiante» the practice tab keeps ${JSON.stringify(after)} or files that are not the lesson's`,
     );
   }
+
+  // What a browser kept before each exercise had its own files, one copy of the program, becomes
+  // the work of the first exercise that the editors hold, and is kept no more under its old key.
+  const main = `${program}.cpp`;
+  const former = `practice:${program}:${main}`;
+  const before = `// Lo de antes.\n${lesson[main]}`;
+  await page.evaluate(({ former, before }) => localStorage.setItem(former, before), { former, before });
+  await page.goto(`${program}.html`);
+  await openPractice(page, program);
+  const moved = {
+    shown: (await editorTexts(page))[main],
+    kept: await keptText(page, program, main, first),
+    left: await page.evaluate((former) => localStorage.getItem(former), former),
+  };
+  if (moved.shown !== before || moved.kept !== before || moved.left !== null) {
+    fail(`the program's copy kept from before is not moved to ${first}: ${JSON.stringify(moved).slice(0, 300)}`);
+  }
+  await page.evaluate(() => {
+    for (const key of Object.keys(localStorage)) if (key.startsWith("practice:")) localStorage.removeItem(key);
+  });
 }
 
 export async function run(session) {
