@@ -110,6 +110,26 @@ export function showOutcome(result, outcome, limits) {
   result.dataset.estado = passed === results.length ? "bien" : "mal";
 }
 
+const day = new Intl.DateTimeFormat("es", { day: "numeric", month: "long" });
+
+/**
+ * The result box `result` as the learner's last check left it, on a later visit: `kept` is that
+ * check as the learner's progress keeps it ({ estado, comprobado }), or null for none.
+ */
+export function showKept(result, kept) {
+  if (!kept) return;
+  const at = new Date(kept.comprobado);
+  const when = `Tu última comprobación, el ${day.format(at)} a las ${clock.format(at)},`;
+  result.dataset.estado = kept.estado;
+  result.replaceChildren(
+    paragraph(
+      kept.estado === "bien"
+        ? `${when} salió bien: el ejercicio está resuelto.`
+        : `${when} no salió bien. «Comprobar» vuelve a mostrar qué falta.`,
+    ),
+  );
+}
+
 /** The result box `result` when the page itself failed in its check: a check always ends with a verdict. */
 export function showCheckFailure(result, error) {
   result.removeAttribute("aria-busy");

@@ -1,31 +1,31 @@
 // The practice tab's editors: the program's own files in CodeMirror 6, each in its section
-// ([data-archivo]), loaded when the tab is first shown. What the learner writes is kept in the
-// browser (localStorage); where it cannot be (a private window), it lives as long as the page.
+// ([data-archivo]), loaded when the tab is first shown. They hold the files of one exercise, the
+// one the learner chose ([data-accion="elegir"]): its own, kept in the browser (learner/kept.js),
+// or the lesson as it stands the first time. Where the browser keeps nothing (a private window),
+// they live as long as the page.
+import { chosenKey, fileKey, formerKeys, kept } from "../learner/kept.js";
 import { SITE, siteUrl } from "../site-paths.js";
 
-const storageFor = (program) => {
-  const key = (file) => `practice:${program}:${file}`;
-  // What was kept under the key's name before it was English is moved to it, once.
-  const oldKey = (file) => `practica:${program}:${file}`;
-  const quietly = (action, fallback = null) => {
-    try {
-      return action();
-    } catch {
-      return fallback;
+// Each exercise's files, kept apart: what the learner writes for one exercise is that exercise's.
+// The program's one copy from before (formerKeys) becomes the work of the first exercise that the
+// editors hold, where that has nothing kept of its own.
+const storageFor = (program) => ({
+  get(exercise, file) {
+    const key = fileKey(program, exercise, file);
+    if (kept.getItem(key) === null) {
+      const former = formerKeys(program, file)
+        .map((each) => kept.getItem(each))
+        .find((text) => text !== null);
+      if (former !== undefined) kept.setItem(key, former);
     }
-  };
-  return {
-    get: (file) =>
-      quietly(() => {
-        const old = localStorage.getItem(oldKey(file));
-        if (old !== null && localStorage.getItem(key(file)) === null) localStorage.setItem(key(file), old);
-        localStorage.removeItem(oldKey(file));
-        return localStorage.getItem(key(file));
-      }),
-    set: (file, text) => quietly(() => localStorage.setItem(key(file), text)),
-    remove: (file) => quietly(() => localStorage.removeItem(key(file))),
-  };
-};
+    for (const each of formerKeys(program, file)) kept.removeItem(each);
+    return kept.getItem(key);
+  },
+  set: (exercise, file, text) => kept.setItem(fileKey(program, exercise, file), text),
+  remove: (exercise, file) => kept.removeItem(fileKey(program, exercise, file)),
+  chosen: () => kept.getItem(chosenKey(program)),
+  choose: (exercise) => kept.setItem(chosenKey(program), exercise),
+});
 
 // The editor's modules. A module that did not arrive (a connection dropped on the way) is asked
 // for once more after a moment: the browser does not keep a failed import.
@@ -67,8 +67,13 @@ export class Editors {
     this.panel = panel;
     this.program = program;
     this.storage = storageFor(program);
+    // The exercise held: the one chosen last, or else the program's first.
+    const exercises = [...panel.querySelectorAll('[data-accion="elegir"]')].map((button) => button.dataset.ejercicio);
+    const chosen = this.storage.chosen();
+    this.exercise = exercises.includes(chosen) ? chosen : (exercises[0] ?? "");
     this.originals = {};
     this.views = {};
+    this.states = {}; // each file's editor state's make, for another exercise's text
     this.loading = null;
   }
 
@@ -173,27 +178,40 @@ export class Editors {
         });
       }
     };
+    this.storage.choose(this.exercise);
     for (const section of this.panel.querySelectorAll("[data-archivo]")) {
       const file = section.dataset.archivo;
       this.originals[file] = await (await fetch(siteUrl(`${SITE.sources}/${this.program}/${file}`))).text();
-      this.views[file] = new EditorView({
-        doc: this.storage.get(file) ?? this.originals[file],
-        extensions: [
-          learnerSetup,
-          colours,
-          readable,
-          cpp(),
-          marked,
-          // tabindex says, to tools that look for it, what the browser knows already: the text
-          // takes the focus (it is editable), so the box that scrolls it is reached by keys.
-          EditorView.contentAttributes.of({ "aria-labelledby": section.querySelector("h3").id, tabindex: "0" }),
-          EditorView.updateListener.of((update) => {
-            if (update.docChanged) this.storage.set(file, update.state.doc.toString());
-          }),
-        ],
-        parent: section.querySelector(".editor"),
-      });
+      const extensions = [
+        learnerSetup,
+        colours,
+        readable,
+        cpp(),
+        marked,
+        // tabindex says, to tools that look for it, what the browser knows already: the text
+        // takes the focus (it is editable), so the box that scrolls it is reached by keys.
+        EditorView.contentAttributes.of({ "aria-labelledby": section.querySelector("h3").id, tabindex: "0" }),
+        EditorView.updateListener.of((update) => {
+          if (update.docChanged) this.storage.set(this.exercise, file, update.state.doc.toString());
+        }),
+      ];
+      // A new state for each exercise: its text, with no undo history of another's.
+      this.states[file] = () =>
+        EditorState.create({ doc: this.storage.get(this.exercise, file) ?? this.originals[file], extensions });
+      this.views[file] = new EditorView({ state: this.states[file](), parent: section.querySelector(".editor") });
     }
+  }
+
+  /**
+   * Holds the files of `exercise`: its own, kept, or the lesson as it stands the first time. What
+   * the learner writes from then on is that exercise's. Whether the editors changed exercise.
+   */
+  choose(exercise) {
+    if (exercise === this.exercise) return false;
+    this.exercise = exercise;
+    this.storage.choose(exercise);
+    for (const [file, view] of Object.entries(this.views)) view.setState(this.states[file]());
+    return true;
   }
 
   /** The files as they stand: { name: text }. */
@@ -206,11 +224,11 @@ export class Editors {
     return Object.entries(this.texts()).every(([file, text]) => text === this.originals[file]);
   }
 
-  /** Puts the original files back, and forgets the learner's. */
+  /** Puts the original files back in the exercise held, and forgets the learner's. */
   reset() {
     for (const [file, view] of Object.entries(this.views)) {
       view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: this.originals[file] } });
-      this.storage.remove(file);
+      this.storage.remove(this.exercise, file);
     }
   }
 

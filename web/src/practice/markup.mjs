@@ -8,7 +8,9 @@
 // `files` are the program's source files, `exercises` its exercises ({ name, title, statement,
 // hint }), `render(markdown)` and `renderInline(markdown)` turn a statement and a title into HTML,
 // as the guide's own text is, `escapeHtml(text)` makes a text safe in HTML, and
-// `solution(exercise)` is the HTML of an exercise's solution, folded, or null.
+// `solution(exercise)` is the HTML of an exercise's solution, folded, or null. Above the editors,
+// a button for each exercise chooses whose files they hold; `handIn` is the hand-in's form
+// (learner/markup.mjs), which ends the tab.
 
 // filsum's wait for a key at its end, which the guide's dialogues show as a console does: the
 // page's program ends without it (espera.cpp), so the page's statements leave its line out.
@@ -20,7 +22,7 @@ const onThePage = (statement) => statement.filter((line) => line !== PAUSE).join
 // A hint follows "Pista: " in the guide; under its own summary it starts a sentence.
 const sentence = (hint) => hint.join("\n").replace(/^(¿?)(\p{Ll})/u, (_, mark, letter) => mark + letter.toUpperCase());
 
-export function practiceMarkup(name, { files, exercises, render, renderInline, escapeHtml, solution }) {
+export function practiceMarkup(name, { files, exercises, render, renderInline, escapeHtml, solution, handIn = "" }) {
   const editors = files
     .map(
       (file) => `          <section class="file" data-archivo="${escapeHtml(file)}">
@@ -45,6 +47,18 @@ export function practiceMarkup(name, { files, exercises, render, renderInline, e
           </section>`,
     )
     .join("\n");
+  const choices = exercises
+    .map(
+      ({ name: exercise }, i) =>
+        `            <button type="button" data-accion="elegir" data-ejercicio="${exercise}" aria-pressed="${i === 0}"><code>${exercise}</code></button>`,
+    )
+    .join("\n");
+  const choice = exercises.length
+    ? `          <div class="exercise-choice" role="group" aria-labelledby="${name}-elegir">
+            <p id="${name}-elegir">Ejercicio en los editores:</p>
+${choices}
+          </div>`
+    : "";
   return `<div class="practice" data-practica="${name}">
           <p>Aquí puedes cambiar el programa sin instalar nada: edita sus archivos, compila y
           ejecuta el programa en la terminal, o comprueba un ejercicio. Lo que escribes se guarda
@@ -61,6 +75,11 @@ export function practiceMarkup(name, { files, exercises, render, renderInline, e
             </div>
             <p class="progress" aria-live="polite"></p>
           </div>
+          <p>Cada ejercicio guarda sus propios archivos. Elige abajo en cuál trabajas: la primera
+          vez, sus archivos son los del programa original. «Comprobar» comprueba los archivos de su
+          ejercicio. El programa original está siempre en sus pestañas, y «Restablecer» lo vuelve a
+          poner en el ejercicio elegido.</p>
+${choice}
           <div class="controls">
             <button type="button" data-accion="restablecer">Restablecer</button>
             <button type="button" data-accion="descargar">Descargar</button>
@@ -69,8 +88,9 @@ ${editors}
           <h3>Mensajes del compilador</h3>
           <ul class="diagnostics" data-diagnosticos aria-live="polite"><li>Todavía no has compilado.</li></ul>
           <h3>Ejercicios</h3>
-          <p>Cada ejercicio parte del programa original. Antes de empezar otro, «Restablecer» deja
-          los archivos como eran.</p>
+          <p>Cada ejercicio parte del programa original, con sus propios archivos: pasar a otro no
+          borra lo que hiciste en este.</p>
 ${checks}
+          ${handIn}
         </div>`;
 }

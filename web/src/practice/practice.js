@@ -2,15 +2,20 @@
 // them, runs the result in the page's terminal and checks it against the guide's exercises.
 // This module wires the tab's controls to the editors (editors.js), the compiles
 // (compile-session.js), the exercises' checks (exercise-check.js) and what their result boxes
-// say (check-result.js), the terminal it is handed and the step-by-step view. The editors load
+// say (check-result.js), the terminal it is handed and the step-by-step view. The editors hold
+// the files of the exercise chosen; each check is kept with the learner's progress
+// (learner/kept.js), whose last verdicts the result boxes show again on the next visit, and the
+// hand-in's form (learner/hand-in-form.js) makes the file of all that. The editors load
 // when the tab is first shown, and so does the compiler (compilador/) when the browser keeps it
 // already; it is fetched only when the learner first compiles or checks. Stepping through the
 // lesson as it stands needs no compiler: the site brings its build (compile/lesson-steps.js).
 
+import { setUpHandIn } from "../learner/hand-in-form.js";
+import { learnerProgress } from "../learner/kept.js";
 import { runCompiled } from "../runtime/interactive/run-compiled.js";
 import { ProgramStopped } from "../runtime/run-errors.js";
 import { StepSession } from "../steps/session.js";
-import { pageFailure, showCheckFailure, showChecking, showOutcome } from "./check-result.js";
+import { pageFailure, showCheckFailure, showChecking, showKept, showOutcome } from "./check-result.js";
 import { CompileSession } from "./compile-session.js";
 import { Editors } from "./editors.js";
 import { ExerciseCheck } from "./exercise-check.js";
@@ -24,6 +29,7 @@ export function setUpPractice(panel, program, terminal) {
   const editors = new Editors(panel, program);
   const session = new CompileSession(panel, program, editors);
   const checks = new ExerciseCheck(program, session, editors);
+  const progress = learnerProgress();
   let steps = null;
   let afterSteps = null; // the plain run that follows a step-by-step one
 
@@ -60,13 +66,33 @@ export function setUpPractice(panel, program, terminal) {
     shown.run(steps.program(wasm, files), { again: afterSteps });
   }
 
-  // A check always ends with a verdict: when the page itself fails, the result says so too.
+  // The editors hold `exercise`'s files: the buttons say which is chosen. A step-by-step run of
+  // the files before would mark lines that now hold other code: it starts again on these.
+  const showChosen = () => {
+    for (const button of panel.querySelectorAll('[data-accion="elegir"]')) {
+      button.setAttribute("aria-pressed", String(button.dataset.ejercicio === editors.exercise));
+    }
+  };
+  async function choose(exercise) {
+    await editors.ready();
+    if (!editors.choose(exercise)) return;
+    showChosen();
+    if (steps?.shown) await stepByStep();
+  }
+
+  // A check always ends with a verdict: when the page itself fails, the result says so too. It
+  // checks the exercise's own files, which the editors then hold, and is kept with them.
   async function checkExercise(button) {
-    const result = panel.querySelector(`[data-resultado="${button.dataset.ejercicio}"]`);
+    const exercise = button.dataset.ejercicio;
+    const result = panel.querySelector(`[data-resultado="${exercise}"]`);
     try {
       showChecking(result);
-      const outcome = await checks.run(button.dataset.ejercicio, (step) => showChecking(result, step));
+      await choose(exercise);
+      const fuentes = editors.texts();
+      const outcome = await checks.run(exercise, (step) => showChecking(result, step));
       showOutcome(result, outcome, checks.limits);
+      const estado = outcome && outcome.passed === outcome.results.length ? "bien" : "mal";
+      progress.recordCheck(exercise, { programa: program, estado, fuentes });
     } catch (error) {
       showCheckFailure(result, error);
       throw error;
@@ -83,7 +109,8 @@ export function setUpPractice(panel, program, terminal) {
   }
 
   async function reset() {
-    if (!confirm("¿Volver a los archivos originales? Se pierden tus cambios.")) return;
+    if (!confirm("¿Volver a los archivos originales en este ejercicio? Se pierden tus cambios de este ejercicio."))
+      return;
     await editors.ready();
     editors.reset();
     // A step-by-step run of the files before would mark lines that now hold other code: it
@@ -111,6 +138,17 @@ export function setUpPractice(panel, program, terminal) {
   for (const button of panel.querySelectorAll('[data-accion="probar-solucion"]')) {
     button.addEventListener("click", guarded(trySolution));
   }
+  for (const button of panel.querySelectorAll('[data-accion="elegir"]')) {
+    button.addEventListener(
+      "click",
+      guarded((chosen) => choose(chosen.dataset.ejercicio)),
+    );
+  }
+  showChosen();
+  for (const result of panel.querySelectorAll("[data-resultado]")) {
+    showKept(result, progress.exercise(result.dataset.resultado));
+  }
+  setUpHandIn(panel.querySelector("[data-entrega]"));
 
   // The editors appear as soon as the tab is shown.
   const tabPanel = panel.closest('[role="tabpanel"]');

@@ -8,8 +8,8 @@ export function teacherMarkup({ programs, lessonFiles }) {
   return `    <main class="teacher" data-docente data-programas="${programs.join(" ")}">
       <h1>Revisar las entregas de la clase</h1>
       <p>
-        Cada estudiante te entrega un archivo con su trabajo, <code>entrega.json</code>, hecho con
-        la orden de su guía («Entregar tu trabajo»). Esta página comprueba de nuevo cada ejercicio de cada
+        Cada estudiante te entrega un archivo con su trabajo, hecho en la página con «Entregar» o
+        con la orden de su guía («Entregar tu trabajo»). Esta página comprueba de nuevo cada ejercicio de cada
         entrega, aquí, en tu navegador, con las mismas pruebas que ve el estudiante: no se fía de
         lo que dice el archivo. Nada sale de tu computadora.
       </p>

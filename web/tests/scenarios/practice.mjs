@@ -15,17 +15,24 @@
 // it in the middle of the editor and of the screen (a class without its semicolon explained at
 // its brace; a mistyped name, whose compiler's note is in the page's «file, línea N» form);
 // explaining the compiler's messages takes under 50 ms; the editor types nothing for the
-// learner and indents by 4 spaces. The times of the compiles and checks are printed.
+// learner and indents by 4 spaces. A second exercise worked after the first keeps its own files
+// and verdict, both shown again after a reload and on the chooser; "Entregar" downloads them in
+// one file, for the teacher's scenario, and «Cambiar de estudiante» leaves nothing of the
+// learner; the program's one copy kept from before becomes the first exercise's work. The times
+// of the compiles and checks are printed.
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { solutionWords } from "../../src/practice/solution-run.js";
 import { SITE } from "../../src/site-paths.js";
 import { typeDialogue } from "../support/dialogue.mjs";
+import { downloaded, handedIn } from "../support/hand-ins.mjs";
 import { megabytes, waitOfflineSaid } from "../support/kept-site.mjs";
 import {
   COMPILE_TIMEOUT,
   check,
+  chooseExercise,
   compileByKeys,
+  editorTexts,
   failedBuildSeen,
   keptText,
   noteValues,
@@ -314,6 +321,189 @@ async function expectedProgram({ page, served, fail }, exercise) {
   }
 }
 
+// Each exercise keeps its own work. A second exercise of the program, chosen after the first was
+// worked on, starts from the lesson as it stands; its solution checked is "bien", and the first
+// exercise, chosen again, has its own files back. After a reload each result box shows its last
+// verdict with its time, and the editors the exercise chosen last; the chooser shows every
+// exercise's state. "Entregar" without a name says what to do; with the name given once (kept
+// across a reload), it downloads one file with both exercises as checked, which the teacher's
+// scenario reads back. «Cambiar de estudiante», once refused and once accepted, then leaves
+// nothing of the learner: no name, no files, no verdicts.
+const SECOND = "radimet-diametro";
+const LEARNER = { alumno: "Lucía Fernández", correo: "lucia@escuela.edu" };
+async function workKept(session, firstChecked) {
+  const { engine, page, root, site, fail, seconds } = session;
+  const { program, exercise: first } = PRACTICE;
+  const lesson = Object.fromEntries(Object.keys(firstChecked).map((file) => [file, originalFile(root, program, file)]));
+  const firstFiles = await editorTexts(page);
+  await chooseExercise(page, SECOND);
+  const fresh = await editorTexts(page);
+  if (JSON.stringify(fresh) !== JSON.stringify(lesson))
+    fail(`${SECOND}, chosen first, does not hold the lesson's files`);
+  const solved = { ...lesson, ...Object.fromEntries(solvedFiles(root, program, SECOND)) };
+  for (const [file, text] of solvedFiles(root, program, SECOND)) await writeFile(page, file, text);
+  const started = Date.now();
+  const outcome = await check(page, SECOND, COMPILE_TIMEOUT);
+  console.log(`${engine}: check of ${SECOND}, its solution: ${seconds(started)} s`);
+  if (outcome.state !== "bien") fail(`${SECOND}'s solution checks ${outcome.state}:\n${outcome.text}`);
+  await chooseExercise(page, first);
+  if (JSON.stringify(await editorTexts(page)) !== JSON.stringify(firstFiles)) {
+    fail(`${first}, chosen again, does not hold its own files back`);
+  }
+
+  // A new visit: the verdicts kept, with their time, and the exercise chosen last in the editors.
+  await page.goto(`${program}.html`);
+  await openPractice(page, program);
+  const results = await page.evaluate(() =>
+    Object.fromEntries(
+      [...document.querySelectorAll("[data-resultado]")].map((box) => [
+        box.dataset.resultado,
+        [box.dataset.estado ?? null, box.textContent],
+      ]),
+    ),
+  );
+  const kept = /^Tu última comprobación, el \d+ de \p{L}+ a las \d\d:\d\d:\d\d, /u;
+  for (const [exercise, state] of [
+    [first, "mal"],
+    [SECOND, "bien"],
+    ["radimet-varios", null],
+  ]) {
+    const [seen, text] = results[exercise] ?? [];
+    if (seen !== state || (state && !kept.test(text))) {
+      fail(`after a reload, ${exercise}'s result is ${JSON.stringify(results[exercise])}, not ${state} with its time`);
+    }
+  }
+  if (JSON.stringify(await editorTexts(page)) !== JSON.stringify(firstFiles)) {
+    fail(`after a reload, the editors do not hold ${first}'s files, chosen last`);
+  }
+
+  // The chooser: each exercise's state.
+  await page.goto("index.html");
+  const states = await page.evaluate(() =>
+    Object.fromEntries(
+      [...document.querySelectorAll("[data-progreso]")].map((item) => [item.dataset.progreso, item.dataset.estado]),
+    ),
+  );
+  for (const name of session.programs) {
+    for (const { name: exercise } of JSON.parse(readFileSync(join(root, "ejercicios", `${name}.json`), "utf8"))
+      .exercises) {
+      const wanted = { [first]: "mal", [SECOND]: "bien" }[exercise] ?? "pendiente";
+      if (states[exercise] !== wanted) fail(`the chooser shows ${exercise} ${states[exercise]}, not ${wanted}`);
+    }
+  }
+
+  // "Entregar": without a name, what to do; with it, one file of the work as checked.
+  const unnamed = await downloaded(page, '[data-accion="entregar"]');
+  const said = await page.evaluate(() => document.querySelector("[data-entrega-dice]").textContent);
+  if (unnamed || said !== "Escribe tu nombre en «Tu nombre» y vuelve a pulsar «Entregar».") {
+    fail(`"Entregar" without a name downloads ${unnamed?.name} and says ${JSON.stringify(said)}`);
+  }
+  for (const [input, text] of [
+    ["[data-alumno]", LEARNER.alumno],
+    ["[data-correo]", LEARNER.correo],
+  ]) {
+    await page.click(input);
+    await page.keyboard.insertText(text);
+  }
+  await page.goto("index.html");
+  const given = await page.evaluate(() => [
+    document.querySelector("[data-alumno]").value,
+    document.querySelector("[data-correo]").value,
+  ]);
+  if (JSON.stringify(given) !== JSON.stringify([LEARNER.alumno, LEARNER.correo])) {
+    fail(`the name given is not kept: ${JSON.stringify(given)}`);
+  }
+  const file = await downloaded(page, '[data-accion="entregar"]');
+  if (!file) {
+    fail(`"Entregar" downloads nothing`);
+  } else {
+    handedIn.set(engine, file.text);
+    const handIn = JSON.parse(file.text);
+    const build = JSON.parse(readFileSync(join(site, "version.json"), "utf8")).version;
+    const wanted = {
+      [first]: { programa: program, estado: "mal", comprobaciones: 3, fuentes: firstChecked },
+      [SECOND]: { programa: program, estado: "bien", comprobaciones: 1, fuentes: solved },
+    };
+    const seen = Object.fromEntries(
+      Object.entries(handIn.ejercicios).map(([name, { programa, estado, comprobaciones, fuentes }]) => [
+        name,
+        { programa, estado, comprobaciones, fuentes },
+      ]),
+    );
+    if (
+      file.name !== "entrega-lucia-fernandez.json" ||
+      handIn.alumno !== LEARNER.alumno ||
+      handIn.correo !== LEARNER.correo ||
+      handIn.origen !== "pagina" ||
+      handIn.sitio !== build ||
+      JSON.stringify(seen) !== JSON.stringify(wanted)
+    ) {
+      fail(`the hand-in downloaded as ${file.name} is not the work checked: ${file.text.slice(0, 2000)}`);
+    }
+  }
+
+  // «Cambiar de estudiante» asks: refused, nothing is forgotten; accepted, everything is.
+  const ask = (answer) =>
+    page.evaluate((answer) => {
+      window.beforeChange = true;
+      window.confirm = (question) => {
+        window.asked = question;
+        return answer;
+      };
+    }, answer);
+  await ask(false);
+  await page.click('[data-accion="cambiar-estudiante"]');
+  const refused = await page.evaluate(() => [window.asked, document.querySelector("[data-alumno]").value]);
+  if (!refused[0]?.startsWith("¿Cambiar de estudiante?") || refused[1] !== LEARNER.alumno) {
+    fail(`«Cambiar de estudiante» refused: asked ${JSON.stringify(refused[0])}, the name is now ${refused[1]}`);
+  }
+  await ask(true);
+  await page.click('[data-accion="cambiar-estudiante"]');
+  // The page opens again: its new document has none of the test's marks.
+  const reopened = () =>
+    page.evaluate(() => !window.beforeChange && document.readyState === "complete").catch(() => false);
+  for (let i = 0; i < 100 && !(await reopened()); i++) await new Promise((wait) => setTimeout(wait, 100));
+  const left = await page.evaluate(() => ({
+    keys: Object.keys(localStorage).filter((key) => /^(practice|practica|entrega):/.test(key)),
+    inputs: [document.querySelector("[data-alumno]").value, document.querySelector("[data-correo]").value],
+    states: [...new Set([...document.querySelectorAll("[data-progreso]")].map((item) => item.dataset.estado))],
+  }));
+  if (left.keys.length || left.inputs.join("") || JSON.stringify(left.states) !== '["pendiente"]') {
+    fail(`after «Cambiar de estudiante» the chooser keeps ${JSON.stringify(left)}`);
+  }
+  await page.goto(`${program}.html`);
+  await openPractice(page, program);
+  const after = await page.evaluate(() => ({
+    verdicts: [...document.querySelectorAll("[data-resultado][data-estado]")].map((box) => box.dataset.resultado),
+    name: document.querySelector("[data-alumno]").value,
+  }));
+  if (JSON.stringify(await editorTexts(page)) !== JSON.stringify(lesson) || after.verdicts.length || after.name) {
+    fail(
+      `after «Cambiar de estudiante» the practice tab keeps ${JSON.stringify(after)} or files that are not the lesson's`,
+    );
+  }
+
+  // What a browser kept before each exercise had its own files, one copy of the program, becomes
+  // the work of the first exercise that the editors hold, and is kept no more under its old key.
+  const main = `${program}.cpp`;
+  const former = `practice:${program}:${main}`;
+  const before = `// Lo de antes.\n${lesson[main]}`;
+  await page.evaluate(({ former, before }) => localStorage.setItem(former, before), { former, before });
+  await page.goto(`${program}.html`);
+  await openPractice(page, program);
+  const moved = {
+    shown: (await editorTexts(page))[main],
+    kept: await keptText(page, program, main, first),
+    left: await page.evaluate((former) => localStorage.getItem(former), former),
+  };
+  if (moved.shown !== before || moved.kept !== before || moved.left !== null) {
+    fail(`the program's copy kept from before is not moved to ${first}: ${JSON.stringify(moved).slice(0, 300)}`);
+  }
+  await page.evaluate(() => {
+    for (const key of Object.keys(localStorage)) if (key.startsWith("practice:")) localStorage.removeItem(key);
+  });
+}
+
 export async function run(session) {
   const { engine, page, root, site, fail, shot, seconds, dialogue: guide } = session;
   const { program, exercise } = PRACTICE;
@@ -415,6 +605,7 @@ export async function run(session) {
   }
   await trueStates(page, fail, main);
   await stoppedCases(page, fail, main);
+  const checked = await editorTexts(page); // radimet-pi's files at its last check
   await typedAsTyped(page, fail, program, main);
 
   // A compile error explained in Spanish, by the keys alone: a class without its final
@@ -476,4 +667,5 @@ export async function run(session) {
   console.log(`${engine}: the compiler's messages explained in ${measured.map((ms) => ms.toFixed(1)).join(", ")} ms`);
   if (!(Math.min(...measured) < 50)) fail(`explaining the compiler's messages took ${measured.join(", ")} ms`);
   await writeFile(page, main, source);
+  await workKept(session, checked);
 }

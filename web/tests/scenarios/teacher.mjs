@@ -7,9 +7,19 @@
 // with markup shows as the text it is, and nothing of it runs. A file that is no hand-in, one cut
 // short, one of a later version and one over 1 MB each get their own Spanish line, and every
 // other file is checked. A cell opens the report and the sources; "Exportar" gives a CSV that
-// reads back as the table. Once kept, the page checks a hand-in again with the network off.
+// reads back as the table. The hand-in that the practice scenario's "Entregar" downloaded in this
+// browser is read with the class: its two exercises get the verdicts that this browser measures,
+// and the rest "falta". Once kept, the page checks a hand-in again with the network off.
 import { parse } from "csv-parse/sync";
-import { classTable, giveFiles, handIn, lessonFiles, solvedProgram, untilChecked } from "../support/hand-ins.mjs";
+import {
+  classTable,
+  giveFiles,
+  handedIn,
+  handIn,
+  lessonFiles,
+  solvedProgram,
+  untilChecked,
+} from "../support/hand-ins.mjs";
 import { waitOfflineSaid } from "../support/kept-site.mjs";
 import { COMPILE_TIMEOUT } from "../support/practice-tab.mjs";
 
@@ -101,8 +111,21 @@ async function exported(page) {
   return page.evaluate(() => window.exportedCsv);
 }
 
+// The practice scenario's learner, as its hand-in came from the page: radimet-pi last checked on a
+// program whose cases stop ("mal"), radimet-diametro solved.
+const FROM_THE_PAGE = {
+  name: "Lucía Fernández",
+  cells: {
+    [EXERCISE]: { estado: "mal", declarado: null, parecido: null },
+    "radimet-diametro": { estado: "bien", declarado: null, parecido: null },
+  },
+};
+
 export async function run({ engine, page, root, served, fail, shot, seconds }) {
-  const { good, files } = classFiles(root);
+  const { good, files: made } = classFiles(root);
+  const fromPage = handedIn.get(engine);
+  if (!fromPage) fail("the practice scenario handed nothing in through the page's «Entregar»");
+  const files = fromPage ? [...made, { name: "entrega-lucia-fernandez.json", text: fromPage }] : made;
   await page.setViewportSize({ width: 1366, height: 768 });
   await page.goto("docente.html");
   await page.waitForFunction(() => document.querySelector("input[data-entregas]"), null, { timeout: 30000 });
@@ -138,7 +161,20 @@ export async function run({ engine, page, root, served, fail, shot, seconds }) {
     );
     if (others.length) fail(`${learner}'s exercises not handed in: ${JSON.stringify(others)}`);
   }
-  if (Object.keys(table).length !== Object.keys(EXPECTED).length) fail(`the table's rows: ${Object.keys(table)}`);
+  const rows = Object.keys(EXPECTED).length + (fromPage ? 1 : 0);
+  if (Object.keys(table).length !== rows) fail(`the table's rows: ${Object.keys(table)}`);
+  if (fromPage) {
+    const { name, cells } = FROM_THE_PAGE;
+    for (const [exercise, cell] of Object.entries(table[name]?.cells ?? {})) {
+      const wanted = cells[exercise] ?? { estado: "falta", declarado: null, parecido: null };
+      if (JSON.stringify(cell) !== JSON.stringify(wanted)) {
+        fail(
+          `${name}'s ${exercise}, handed in through the page: ${JSON.stringify(cell)}, not ${JSON.stringify(wanted)}`,
+        );
+      }
+    }
+    if (!table[name]) fail(`the hand-in made through the page has no row: ${Object.keys(table)}`);
+  }
 
   // The name with markup is the text it is, and nothing of it ran.
   const markup = await page.evaluate(() => ({
@@ -184,7 +220,7 @@ export async function run({ engine, page, root, served, fail, shot, seconds }) {
     if (JSON.stringify(marks) !== JSON.stringify([...expected, shown?.total]))
       fail(`the CSV's row ${row} against the table`);
   }
-  if (csv.length !== 1 + Object.keys(EXPECTED).length) fail(`the CSV has ${csv.length - 1} rows`);
+  if (csv.length !== 1 + rows) fail(`the CSV has ${csv.length - 1} rows`);
 
   // Kept by the browser, the page checks with the network off: a hand-in given again.
   await page.goto("docente.html");

@@ -109,3 +109,39 @@ export const classTable = (page) =>
       ]),
     ),
   );
+
+/**
+ * The hand-ins that a learner's page downloaded in this run, by engine: the practice scenario's
+ * "Entregar", read back by the teacher's scenario, which comes later in the same session.
+ */
+export const handedIn = new Map();
+
+/**
+ * Clicks `selector` ("Entregar") and resolves to the file that the page downloaded then, {
+ * name, text }, or null when it downloaded none: the page's object URL and its link, read back.
+ */
+export async function downloaded(page, selector) {
+  await page.evaluate(() => {
+    window.downloadedFile = null;
+    for (const said of document.querySelectorAll("[data-entrega-dice]")) said.textContent = "";
+    window.testDownloads ??= { make: URL.createObjectURL, click: HTMLAnchorElement.prototype.click };
+    const { make, click } = window.testDownloads;
+    let blob = null;
+    URL.createObjectURL = (made) => {
+      blob = made;
+      return make(made);
+    };
+    HTMLAnchorElement.prototype.click = function () {
+      if (blob) window.downloadedFile = blob.text().then((text) => ({ name: this.download, text }));
+      return click.call(this);
+    };
+  });
+  await page.click(selector);
+  // The page says what it did once it has: the site's build is read first.
+  await page.waitForFunction(
+    () => [...document.querySelectorAll("[data-entrega-dice]")].some((said) => said.textContent),
+    null,
+    { timeout: 10000 },
+  );
+  return page.evaluate(() => window.downloadedFile);
+}

@@ -32,9 +32,27 @@ export function solvedFiles(root, program, exercise) {
   }
 }
 
-// What the page keeps of an editor for the learner, as the README says: in localStorage.
-export const keptText = (page, program, file) =>
-  page.evaluate((key) => localStorage.getItem(key), `practice:${program}:${file}`);
+// What the page keeps of an editor for the learner, as the README says: in localStorage, for the
+// exercise whose files the editors hold (or `exercise`).
+export const keptText = (page, program, file, exercise = null) =>
+  page.evaluate(
+    ({ program, file, exercise }) =>
+      localStorage.getItem(`practice:${program}:${exercise ?? localStorage.getItem(`practice:${program}`)}:${file}`),
+    { program, file, exercise },
+  );
+
+// The editors' texts as they stand, { file: text }, whether kept or not: each editor's document,
+// read through the page's own editor module.
+export const editorTexts = (page) =>
+  page.evaluate(async () => {
+    const { EditorView } = await import("@codemirror/view");
+    return Object.fromEntries(
+      [...document.querySelectorAll("[data-practica] [data-archivo]")].map((section) => [
+        section.dataset.archivo,
+        EditorView.findFromDOM(section.querySelector(".cm-editor")).state.doc.toString(),
+      ]),
+    );
+  });
 
 // Replaces a file's whole text in its editor, as a learner's select-all and paste would: a click
 // in the middle of the editor, brought there first, clear of the tab's bar at the top.
@@ -113,6 +131,21 @@ export async function openPractice(page, program) {
   await page.click('[data-accion="editar"]');
   const editor = `[data-archivo="${program}.cpp"] .cm-content`;
   await page.waitForFunction((editor) => document.querySelector(editor), editor, { timeout: 30000 });
+}
+
+// The editors made to hold `exercise`'s files, as its button in the practice tab does.
+export async function chooseExercise(page, exercise) {
+  const button = `[data-accion="elegir"][data-ejercicio="${exercise}"]`;
+  // In the middle of the screen, clear of the tab's bar at its top.
+  await page.evaluate((button) => document.querySelector(button).scrollIntoView({ block: "center" }), button);
+  await page.click(button);
+  await page.waitForFunction(
+    (button) => document.querySelector(button).getAttribute("aria-pressed") === "true",
+    button,
+    {
+      timeout: 10000,
+    },
+  );
 }
 
 // Notes each value that `attribute` of the element `selector` takes from now on, in

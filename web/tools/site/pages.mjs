@@ -1,8 +1,10 @@
 // The site's pages, from the page's template (src/page/index.html): one per program, with its
 // terminal, its guide, its sources and its practice tab, each feature's markup from the
 // feature's markup.mjs; the chooser, index.html; and the web app's manifest.
-import { existsSync, readdirSync, readFileSync } from "node:fs";
-import { join } from "node:path";
+import { copyFileSync, existsSync, readdirSync, readFileSync } from "node:fs";
+import { basename, join } from "node:path";
+import { STATE_WORDS } from "../../src/learner/kept.js";
+import { handInMarkup } from "../../src/learner/markup.mjs";
 import { practiceMarkup } from "../../src/practice/markup.mjs";
 import { SITE } from "../../src/site-paths.js";
 import { stepsMarkup } from "../../src/steps/markup.mjs";
@@ -86,6 +88,7 @@ export function sitePages({ root, src, site, programs, importMap }) {
         renderInline: inlineHtml,
         escapeHtml,
         solution: solution(name),
+        handIn: handInMarkup(name, "h3"),
       });
       tabs.push({ label: "Practicar", body, action: "editar" });
     }
@@ -139,17 +142,38 @@ ${texts(name)}
     });
   }
 
-  // The chooser: each program with what it teaches and its exercises, the practice tab, and
+  // The README's section for teachers, which names the repository's files: a picture is brought
+  // into the site, beside the pages, and a link to a file that the site does not serve stays as
+  // its text.
+  function teachersSection() {
+    return textHtml(readmeSection(readFileSync(join(root, "README.md"), "utf8"), TEACHERS))
+      .replace(/<img src="([^":]+)"/g, (_, path) => {
+        copyFileSync(join(root, path), join(site, basename(path)));
+        return `<img src="${basename(path)}"`;
+      })
+      .replace(/<a href="([^":#"]+)(#[^"]*)?">(.*?)<\/a>/g, (whole, path, _, text) =>
+        existsSync(join(site, path)) ? whole : text,
+      );
+  }
+
+  // The chooser: each program with what it teaches and its exercises, each with its state as the
+  // learner's checks left it (learner/chooser.js), the practice tab, the hand-in's form, and
   // what the project's README says to teachers. The address index.html?programa=NAME, from
   // before each program had a page of its own, leads to that page.
   function chooserPage() {
-    const listed = (titles) =>
-      titles.length > 1 ? `${titles.slice(0, -1).join(", ")} y ${titles.at(-1)}` : (titles[0] ?? "");
     const choices = programs
       .map((name) => {
-        const titles = exercises(name).map(({ title }) => `«${inlineHtml(title)}»`);
-        const practised = titles.length ? ` Sus ejercicios: ${listed(titles)}.` : "";
-        return `          <li><a href="${name}.html"><code>${name}</code></a>: enseña ${TEACHES[name] ?? ""}${practised}</li>`;
+        const states = exercises(name)
+          .map(
+            ({ name: exercise, title }) =>
+              `              <li data-progreso="${exercise}" data-estado="pendiente"><code>${exercise}</code>, «${inlineHtml(title)}»: ` +
+              `<span data-estado-texto>${STATE_WORDS.pendiente}</span></li>`,
+          )
+          .join("\n");
+        const list = states
+          ? ` Sus ejercicios:\n            <ul class="exercise-states">\n${states}\n            </ul>\n          `
+          : "";
+        return `          <li><a href="${name}.html"><code>${name}</code></a>: enseña ${TEACHES[name] ?? ""}${list}</li>`;
       })
       .join("\n");
     return page({
@@ -172,12 +196,14 @@ ${choices}
         <p>
           Cada guía termina con sus ejercicios. En la pestaña «Practicar» de cada programa puedes
           cambiarlo, compilarlo, comprobar un ejercicio y seguirlo paso a paso, también sin
-          instalar nada.
+          instalar nada. Junto a cada ejercicio, lo que dijo tu última comprobación en este
+          navegador.
         </p>
+        ${handInMarkup("inicio")}
       </section>
       <section id="docentes" aria-labelledby="docentes-titulo">
         <h2 id="docentes-titulo">${escapeHtml(TEACHERS)}</h2>
-${textHtml(readmeSection(readFileSync(join(root, "README.md"), "utf8"), TEACHERS))}
+${teachersSection()}
       </section>
       <section id="docentes">
         <h2>Para docentes</h2>
@@ -187,6 +213,7 @@ ${textHtml(readmeSection(readFileSync(join(root, "README.md"), "utf8"), TEACHERS
         </p>
       </section>
     </main>
+    <script type="module" async src="learner/chooser.js"></script>
     <script type="module" async src="offline/offline.js"></script>`,
     });
   }
