@@ -11,8 +11,9 @@ export const text = (value) => (Array.isArray(value) ? value.join("") : (value ?
  * failure with `report` (see learner-report.js), where answers are read as `reads` says. When
  * the exercise has a structure test, `structure()` resolves to its result. `progress({ number,
  * count, name })` is told of each case as it starts, from 1, the structure test last. Resolves
- * to { passed, results }, each result { name, ok, report, stopped, input } with the report as
- * lines, and how the case's run was stopped and what of its input it had read, when known.
+ * to { passed, results }, each result { name, ok, report, stopped, input, explanation } with the
+ * report as lines, how the case's run was stopped and what of its input it had read, when known,
+ * and the explanation of its fault that `run` gave, if any.
  */
 export async function check(exercise, reads, run, report, structure = null, progress = () => {}) {
   const results = [];
@@ -42,6 +43,7 @@ export async function check(exercise, reads, run, report, structure = null, prog
       report: lines,
       stopped: outcome.stopped ?? null,
       input: outcome.input ?? null,
+      explanation: outcome.explanation ?? null,
     });
   }
   if (exercise.structure && structure) {

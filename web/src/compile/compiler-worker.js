@@ -133,7 +133,10 @@ addEventListener("message", async ({ data }) => {
       result = await compile(runClang, files, options(warned));
       // Its reads and writes go through the checks; the step view's Worker does the same with
       // the steps' own instrumentation, on the module as compiled.
-      if (result.wasm) result = { ...result, ...instrumentFaults(result.wasm, Object.keys(files)) };
+      if (result.wasm) {
+        const { wasm, table } = instrumentFaults(result.wasm, Object.keys(files));
+        result = { ...result, wasm, faults: table };
+      }
     }
     postMessage({ id, type: "compiled", ...result }, result.wasm ? [result.wasm.buffer] : []);
   } catch (error) {

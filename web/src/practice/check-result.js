@@ -3,6 +3,7 @@
 // on the tab's progress line.
 
 import { CompilerUnfetched } from "../compile/compiler.js";
+import { faultExplained } from "./diagnostics.js";
 import { EditorUnloaded } from "./editors.js";
 
 // What the learner can do when the compiler did not arrive: it comes from the site once.
@@ -62,22 +63,30 @@ export function stopSentence({ stopped, input }, limits) {
 }
 
 // A case's report: its first line, which names the case ("No pasa: …"), the sentence of its
-// stop, and the rest in a box that a keyboard can scroll.
-function reported(each, limits) {
+// stop, the explanation of its fault with a button to its line, and the rest in a box that a
+// keyboard can scroll.
+function reported(each, limits, editors) {
   const [title, ...rest] = each.report;
   const box = document.createElement("pre");
   box.tabIndex = 0;
-  box.textContent = rest.join("\n").replace(/^\n+/, "");
+  let text = rest.join("\n");
+  if (each.explanation) text = text.replace(each.explanation.text, "");
+  box.textContent = text.replace(/^\n+/, "").replace(/\n{3,}/g, "\n\n");
   const stop = stopSentence(each, limits);
-  return { title, parts: [...(stop ? [Object.assign(paragraph(stop), { className: "stopped" })] : []), box] };
+  const fault = each.explanation && editors ? faultExplained(each.explanation, editors) : [];
+  return {
+    title,
+    parts: [...(stop ? [Object.assign(paragraph(stop), { className: "stopped" })] : []), ...fault, box],
+  };
 }
 
 /**
  * The result box `result` once its check is over: `outcome` is check's result ({ passed,
- * results }), or null when the program did not build; `limits` the checker's { seconds, bytes }.
- * The first failed case's report follows the headline, whole; the others are folded, one each.
+ * results }), or null when the program did not build; `limits` the checker's { seconds, bytes };
+ * `editors`, those that a fault's explanation takes to its line. The first failed case's report
+ * follows the headline, whole; the others are folded, one each.
  */
-export function showOutcome(result, outcome, limits) {
+export function showOutcome(result, outcome, limits, editors = null) {
   result.removeAttribute("aria-busy");
   if (!outcome) {
     result.dataset.estado = "mal";
@@ -93,7 +102,7 @@ export function showOutcome(result, outcome, limits) {
         ? `¡Bien! Pasan los ${passed} casos: el ejercicio está resuelto.`
         : `${passed === 1 ? "Pasa" : "Pasan"} ${passed} de ${results.length} casos.`),
   );
-  const [first, ...others] = results.filter((each) => !each.ok).map((each) => reported(each, limits));
+  const [first, ...others] = results.filter((each) => !each.ok).map((each) => reported(each, limits, editors));
   const folded = others.map(({ title, parts }) => {
     const fold = document.createElement("details");
     const summary = document.createElement("summary");

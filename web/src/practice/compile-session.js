@@ -102,11 +102,13 @@ export class CompileSession {
   /**
    * Shows where the compiler's messages stand a fault that stopped a run of `files`: `ended` is
    * { fault, input, stopped } (see runCase), explained by the checker where it has come.
+   * Resolves to the explanation (see explainFault), or null.
    */
   async showFault(files, { fault, input, stopped }) {
     const checker = await this.readyExplainer();
     const explanation = checker ? explainFault(checker, { fault: fault.text, files, input, stopped }) : null;
     showFault(this.messages, explanation, fault.text, this.editors);
+    return explanation;
   }
 
   // The checker explains the compiler's messages: it is made ready while the compiler works, and

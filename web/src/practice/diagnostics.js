@@ -105,24 +105,29 @@ function focusOn(target) {
 export function showFault(list, explanation, report, editors) {
   list.replaceChildren();
   const item = document.createElement("li");
-  if (explanation) {
-    item.append(explained(explanation));
-    const reachable = explanation.file && editors.has(explanation.file);
-    const title = document.createElement(reachable ? "button" : "p");
-    title.textContent = explanation.file
-      ? `${explanation.file}, línea ${explanation.line}: error al ejecutarse`
-      : "Error al ejecutarse";
-    if (reachable) {
-      title.type = "button";
-      title.addEventListener("click", () => editors.goTo(explanation.file, explanation.line, 1));
-    }
-    item.append(title);
-  }
+  if (explanation) item.append(...faultExplained(explanation, editors));
   const detail = document.createElement("pre");
   detail.tabIndex = 0;
   detail.textContent = report;
   item.append(detail);
   list.append(item);
+}
+
+/**
+ * A fault's explanation (see explainFault): its paragraph ([data-explicacion=RULE][data-linea=N])
+ * and a button that takes the editor to its line, where an editor has its file.
+ */
+export function faultExplained(explanation, editors) {
+  const reachable = explanation.file && editors.has(explanation.file);
+  const title = document.createElement(reachable ? "button" : "p");
+  title.textContent = explanation.file
+    ? `${explanation.file}, línea ${explanation.line}: error al ejecutarse`
+    : "Error al ejecutarse";
+  if (reachable) {
+    title.type = "button";
+    title.addEventListener("click", () => editors.goTo(explanation.file, explanation.line, 1));
+  }
+  return [explained(explanation), title];
 }
 
 // A button that takes the editor to `place` ({ file, line, column }).

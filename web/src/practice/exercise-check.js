@@ -4,7 +4,7 @@
 // files, as the command line's check does (check/check-exercise.js).
 
 import { check, checkStructure } from "../check/check-exercise.js";
-import { caseLimits, checkerModule, failedBuildReport, reporter } from "../check/learner-report.js";
+import { caseLimits, checkerModule, explainFault, failedBuildReport, reporter } from "../check/learner-report.js";
 import { WorkerRunner } from "../runtime/worker-runner.js";
 import { SITE, siteUrl } from "../site-paths.js";
 import { moduleOf } from "../wasm/load-module.js";
@@ -37,7 +37,13 @@ export class ExerciseCheck {
     this.runner ??= new WorkerRunner({ seconds, limit: bytes });
     const exercise = table.exercises.find((each) => each.name === name);
     // As the command line's check runs it: argv[0] is the program's name.
-    const run = (stdin) => this.runner.run(module, stdin, { faults, args: [this.program] });
+    // A case stopped at a fault has its explanation, for the result box to show at its line.
+    const run = async (stdin) => {
+      const outcome = await this.runner.run(module, stdin, { faults, args: [this.program] });
+      if (!outcome.fault) return outcome;
+      const { stopped, input } = outcome;
+      return { ...outcome, explanation: explainFault(checker, { fault: outcome.fault.text, files, stopped, input }) };
+    };
     // A fault is explained with the learner's own files, as the command line's check reads them.
     const report = reporter(checker);
     const withFiles = (request) => report(request.fault ? { ...request, files } : request);

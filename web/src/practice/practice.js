@@ -17,6 +17,7 @@ import { ProgramStopped } from "../runtime/run-errors.js";
 import { StepSession } from "../steps/session.js";
 import { pageFailure, showCheckFailure, showChecking, showKept, showOutcome } from "./check-result.js";
 import { CompileSession } from "./compile-session.js";
+import { faultExplained } from "./diagnostics.js";
 import { Editors } from "./editors.js";
 import { ExerciseCheck } from "./exercise-check.js";
 import { solutionProgram } from "./solution-run.js";
@@ -59,7 +60,11 @@ export function setUpPractice(panel, program, terminal) {
     const shown = await terminal;
     afterSteps = editors.unchanged() ? shown.first : plainRun;
     steps ??= new StepSession(panel.closest("[data-programa]").querySelector("[data-paso]"), editors, {
-      fault: (_names, ended) => session.showFault(editors.texts(), ended),
+      // The explanation stands also at the faulting step, beside its values.
+      fault: async (_names, ended) => {
+        const explanation = await session.showFault(editors.texts(), ended);
+        return explanation ? faultExplained(explanation, editors) : null;
+      },
       leave: () => shown.run(afterSteps),
       args: [program],
     });
@@ -90,7 +95,7 @@ export function setUpPractice(panel, program, terminal) {
       await choose(exercise);
       const fuentes = editors.texts();
       const outcome = await checks.run(exercise, (step) => showChecking(result, step));
-      showOutcome(result, outcome, checks.limits);
+      showOutcome(result, outcome, checks.limits, editors);
       const estado = outcome && outcome.passed === outcome.results.length ? "bien" : "mal";
       progress.recordCheck(exercise, { programa: program, estado, fuentes });
     } catch (error) {

@@ -1,7 +1,8 @@
 // The step-by-step view's markup, written into each program's page under its terminal when the
 // site is built (tools/build-site.mjs): hidden until "Paso a paso" runs, when view.js draws each
 // step in it and session.js wires its controls; [data-linea-actual] shows the code of the line
-// where the program is, beside the controls, wherever the editors are on the page.
+// where the program is, beside the controls, wherever the editors are on the page; [data-falla],
+// the explanation of a fault that stopped the program at its last step.
 
 export function stepsMarkup(name) {
   return `        <section class="step" data-paso hidden tabindex="0" aria-labelledby="${name}-paso">
@@ -14,6 +15,7 @@ export function stepsMarkup(name) {
           </div>
           <p class="step-line" data-linea-actual></p>
           <p class="step-status" aria-live="polite"></p>
+          <div class="step-fault" data-falla hidden></div>
           <p class="step-help">Con el foco aquí, la flecha derecha da el paso siguiente y la izquierda vuelve al
           anterior. Con el foco en una tabla, las flechas la desplazan. «Seguir» ejecuta sin parar hasta el final o
           hasta la próxima lectura. «Salir del paso a paso» y «Ejecutar de nuevo» ejecutan el programa de nuevo,

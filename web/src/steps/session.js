@@ -19,6 +19,8 @@ import { StepView } from "./view.js";
 
 // What the terminal's state says once the program has its answer.
 const RESUMED = "El programa avanza paso a paso: «Siguiente» o «Seguir» lo llevan adelante.";
+// What the view says of the last step when a fault stopped the program there.
+const FAULT_STEP = "Aquí el programa se detuvo por un error al ejecutarse: lee la explicación debajo.";
 // What the view says when "Siguiente" finds the program waiting for an answer.
 const WAITS = "El programa espera tu respuesta: escríbela en la terminal y presiona Enter.";
 
@@ -26,7 +28,8 @@ export class StepSession {
   /**
    * `root` is the page's [data-paso] element, with its controls; `editors` marks the current
    * line in the code and gives its text (see practice/editors.js); `fault(files, ended)` is told
-   * of a fault that stopped the run, its last step the faulting one (ended as runCase gives it);
+   * of a fault that stopped the run, its last step the faulting one (ended as runCase gives it),
+   * and resolves to the elements that explain it, shown at that step, or null;
    * `leave()`, of "Salir del paso a paso", which runs the program plainly in the terminal. `args`
    * are the program's command line, its name first, as on a console.
    */
@@ -38,6 +41,7 @@ export class StepSession {
     this.view = new StepView(root);
     this.status = root.querySelector(".step-status");
     this.line = root.querySelector("[data-linea-actual]");
+    this.faultBox = root.querySelector("[data-falla]");
     this.control = null;
     const act = (name, action) =>
       root.querySelector(`[data-accion="${name}"]`).addEventListener("click", () => this.control?.[action]());
@@ -73,6 +77,7 @@ export class StepSession {
   async run(wasm, files, { input, write, waiting, stopped }) {
     const token = {};
     this.active = token;
+    this.unmarkFault();
     this.root.hidden = false;
     this.say("Preparando el paso a paso…");
     const suspend = canSuspend;
@@ -106,7 +111,13 @@ export class StepSession {
       this.showLine(step);
       this.editors.mark(step.file, step.line);
       this.root.querySelector('[data-accion="anterior"]').disabled = current === 0;
-      this.say(stepSentence(step, { last: atLast() && end, terminalAhead: !atLast() && log.shown > step.output }));
+      const faulted = Boolean(atLast() && end?.fault);
+      const sentence = stepSentence(step, {
+        last: atLast() && end && !faulted,
+        terminalAhead: !atLast() && log.shown > step.output,
+      });
+      this.say(faulted ? `${sentence} ${FAULT_STEP}` : sentence);
+      this.root.toggleAttribute("data-en-falla", faulted);
       finish();
       // A replayed run that stopped for typing waits for it once its last step is shown, as a
       // suspended one does at its read.
@@ -237,7 +248,15 @@ export class StepSession {
     await Promise.race([over, cancelled]);
     log.reveal();
     if (end.fault) {
-      this.fault(files, end);
+      // The last step is the faulting one: marked, with its explanation beside its values.
+      this.root.dataset.pasoFallido = String(count - 1);
+      if (current === count - 1 && count > 0) {
+        this.say(`${stepSentence(await channel.step(current))} ${FAULT_STEP}`);
+        this.root.toggleAttribute("data-en-falla", true);
+      }
+      const shown = await this.fault(files, end);
+      if (this.active === token && shown) this.faultBox.replaceChildren(...shown);
+      this.faultBox.hidden = this.active !== token || !shown;
       throw new ProgramStopped(FAULT_LINE);
     }
     if (end.trap) throw new ProgramTrap(end.trap);
@@ -259,8 +278,16 @@ export class StepSession {
     this.control = null;
     this.root.hidden = true;
     this.root.dataset.paso = "";
+    this.unmarkFault();
     this.line.replaceChildren();
     this.editors.mark(null);
+  }
+
+  unmarkFault() {
+    delete this.root.dataset.pasoFallido;
+    this.root.removeAttribute("data-en-falla");
+    this.faultBox.hidden = true;
+    this.faultBox.replaceChildren();
   }
 
   say(text) {
