@@ -21,6 +21,8 @@ import { StepView } from "./view.js";
 const RESUMED = "El programa avanza paso a paso: «Siguiente» o «Seguir» lo llevan adelante.";
 // What the view says of the last step when a fault stopped the program there.
 const FAULT_STEP = "Aquí el programa se detuvo por un error al ejecutarse: lee la explicación debajo.";
+// What "Siguiente" says there.
+const FAULT_END = "No hay más pasos: el programa se detuvo aquí por un error al ejecutarse. Lee la explicación debajo.";
 // What the view says when "Siguiente" finds the program waiting for an answer.
 const WAITS = "El programa espera tu respuesta: escríbela en la terminal y presiona Enter.";
 
@@ -198,6 +200,7 @@ export class StepSession {
     const control = {
       next: timed(async () => {
         if (current < count - 1) return show(current + 1);
+        if (end?.fault) return this.say(FAULT_END);
         if (end) return this.say("El programa terminó: no hay más pasos.");
         if (!reading && !answering) {
           if (suspend) channel.next();

@@ -2,8 +2,9 @@
 // the compiler loaded: the object used through a pointer that points at nothing. Run in the
 // terminal, it stops at its fault, the terminal says so in one line, and the explanation stands
 // with the compiler's messages, at the line that names the pointer, its button taking the
-// editor there; checked, its case fails with the same explanation in the exercise's result.
-// The lesson, run and checked before, raised none.
+// editor there; checked, its case fails with the same explanation in the exercise's result;
+// step by step, its last step is the faulting one, marked, with the explanation beside its
+// values. The lesson, run and checked before, raised none.
 import {
   COMPILE_TIMEOUT,
   check,
@@ -14,6 +15,7 @@ import {
   watchTerminal,
   writeFile,
 } from "../support/practice-tab.mjs";
+import { startSteps, stepUntil, waitFirstStep } from "../support/step-view.mjs";
 import { openProgram, statusText } from "../support/terminal-screen.mjs";
 
 const EXERCISE = "radimet-pi";
@@ -99,6 +101,33 @@ export async function run({ page, root, fail }) {
   const checked = await check(page, EXERCISE, COMPILE_TIMEOUT);
   if (checked.state !== "mal") fail(`a program stopped at a fault checks ${checked.state}`);
   expectExplained(await explanationIn(page, `[data-resultado="${EXERCISE}"]`), "the check", fail);
+
+  // Step by step, its radius typed when it asks: the last step is the faulting one, marked, with
+  // its explanation beside its values.
+  await startSteps(page, "radimet");
+  await waitFirstStep(page);
+  await stepUntil(page, fail, (state) => state.ended, ["3"], 60);
+  const marked = await page
+    .waitForFunction(
+      () => document.querySelector("[data-paso][data-en-falla] [data-falla]:not([hidden]) [data-explicacion]"),
+      undefined,
+      { timeout: 10000 },
+    )
+    .then(() => true)
+    .catch(() => false);
+  const step = await page.evaluate(() => ({
+    status: document.querySelector(".step-status").textContent,
+    line: document.querySelector("[data-linea-actual]").textContent,
+  }));
+  if (
+    !marked ||
+    !/se detuvo aquí por un error al ejecutarse|Aquí el programa se detuvo por un error/i.test(step.status) ||
+    !step.line.includes("radimet.cpp, línea 39")
+  ) {
+    fail(`the faulting step is not marked at its line with its explanation: ${JSON.stringify(step)}`);
+  }
+  expectExplained(await explanationIn(page, "[data-falla]"), "the faulting step", fail);
+  await page.click('[data-accion="salir-pasos"]');
 
   await writeFile(page, "radimet.cpp", lesson);
 }
