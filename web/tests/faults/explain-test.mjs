@@ -4,9 +4,10 @@
 // explained by the checker compiled to WebAssembly, as the page does it: the case fails, and the
 // explanation has the right rule, begins at the mistake's line and says the learner's names.
 //
-//     node web/tests/faults/explain-test.mjs --root ROOT --site SITE --compiler COMPILER --python PYTHON
+//     node web/tests/faults/explain-test.mjs --root ROOT --site SITE --compiler COMPILER --python PYTHON [--table FILE]
 //
-// PYTHON runs tests/runtime/faults.py, which makes the table's mistakes in the programs.
+// PYTHON runs tests/runtime/faults.py, which makes the table's mistakes in the programs; FILE is
+// another table of the same form.
 
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
@@ -28,6 +29,7 @@ const { values } = parseArgs({
     site: { type: "string" },
     compiler: { type: "string" },
     python: { type: "string" },
+    table: { type: "string" },
   },
 });
 const { runClang } = await import(pathToFileURL(join(values.compiler, "bundle.js")));
@@ -35,9 +37,18 @@ const flags = options(JSON.parse(readFileSync(join(values.compiler, WARNINGS_FIL
 const checker = new WebAssembly.Module(readFileSync(join(values.site, SITE.exercises, "comprobador.wasm")));
 const exercises = (program) => JSON.parse(readFileSync(join(values.site, SITE.exercises, `${program}.json`), "utf8"));
 const mistakes = JSON.parse(
-  execFileSync(values.python, [join(values.root, "tests/runtime/faults.py"), "--root", values.root], {
-    encoding: "utf8",
-  }),
+  execFileSync(
+    values.python,
+    [
+      join(values.root, "tests/runtime/faults.py"),
+      "--root",
+      values.root,
+      ...(values.table ? ["--table", values.table] : []),
+    ],
+    {
+      encoding: "utf8",
+    },
+  ),
 );
 const { seconds, bytes } = await caseLimits(checker);
 
