@@ -92,8 +92,13 @@ export async function run({ page, programs, root, fail }) {
     choices: [...document.querySelectorAll("#eleccion li")].map((item) => item.textContent.replace(/\s+/g, " ")),
     text: document.querySelector("#eleccion").textContent,
     teachers: document.querySelector("#docentes h2")?.textContent,
+    teacherPage: document.querySelector('#docentes a[href="docente.html"]') !== null,
+    ids: [...document.querySelectorAll("[id]")].map((element) => element.id),
     shown: document.querySelectorAll(".program:not([hidden])").length,
   }));
+  const twice = offered.ids.filter((id, i) => offered.ids.indexOf(id) !== i);
+  if (twice.length) fail(`index.html gives ids to more than one element: ${twice.join(", ")}`);
+  if (!offered.teacherPage) fail("the teachers' section of index.html does not lead to docente.html");
   for (const name of programs) {
     if (offered.links.filter((href) => href === `${name}.html`).length !== 1)
       fail(`index.html offers no link to ${name}`);

@@ -203,14 +203,11 @@ ${choices}
       </section>
       <section id="docentes" aria-labelledby="docentes-titulo">
         <h2 id="docentes-titulo">${escapeHtml(TEACHERS)}</h2>
-${teachersSection()}
-      </section>
-      <section id="docentes">
-        <h2>Para docentes</h2>
         <p>
           <a href="${TEACHER_PAGE}">Revisar las entregas de la clase</a>: comprueba de nuevo, en tu
           navegador, los ejercicios que te entregan tus estudiantes, y exporta sus notas para Moodle.
         </p>
+${teachersSection()}
       </section>
     </main>
     <script type="module" async src="learner/chooser.js"></script>
