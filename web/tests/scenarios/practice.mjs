@@ -587,7 +587,8 @@ export async function run(session) {
     fail(`after the download the page does not say "Compilando…" then "Compilado.": ${JSON.stringify(afterDownload)}`);
   }
 
-  // A crash of a compiled program is said as the checks say it, with no error in the page.
+  // A program that ends itself with abort is stopped as at a fault, and explained at its line
+  // in the checks' Spanish words for a crash, with no error in the page.
   await writeFile(page, main, "#include <cstdlib>\n\nint main() {\n    std::abort();\n}\n");
   await watchTerminal(page);
   await page.click('[data-accion="compilar"]');
@@ -600,8 +601,23 @@ export async function run(session) {
     { timeout: COMPILE_TIMEOUT },
   );
   const crash = await statusText(page);
-  if (!crash.startsWith("Tu programa terminó de golpe por un error grave: ") || /unreachable/i.test(crash)) {
-    fail(`a compiled program's crash is not said in the checks' Spanish words: ${crash}`);
+  await page
+    .waitForFunction(() => document.querySelector('[data-diagnosticos] [data-explicacion="crash"]'), undefined, {
+      timeout: 10000,
+    })
+    .catch(() => {});
+  const crashExplained = await page.evaluate(
+    () => document.querySelector('[data-diagnosticos] [data-explicacion="crash"]')?.textContent ?? null,
+  );
+  if (
+    !crash.startsWith("Tu programa se detuvo por un error al ejecutarse") ||
+    !crashExplained?.startsWith(`${main}, línea 4: `) ||
+    !crashExplained.includes("se detuvo a sí mismo (abort") ||
+    /unreachable/i.test(crash + crashExplained)
+  ) {
+    fail(
+      `a compiled program's abort is not said in the checks' Spanish words at its line: ${crash} / ${crashExplained}`,
+    );
   }
   await trueStates(page, fail, main);
   await stoppedCases(page, fail, main);

@@ -131,9 +131,12 @@ export async function downloaded(page, selector) {
       blob = made;
       return make(made);
     };
+    // The file is taken as the page gives it; the browser's own download is left out: Firefox's
+    // shows a panel that takes the window's focus from the page, and the terminal then draws no
+    // cursor for the scenarios after this one.
     HTMLAnchorElement.prototype.click = function () {
-      if (blob) window.downloadedFile = blob.text().then((text) => ({ name: this.download, text }));
-      return click.call(this);
+      if (!blob || !this.download) return click.call(this);
+      window.downloadedFile = blob.text().then((text) => ({ name: this.download, text }));
     };
   });
   await page.click(selector);
