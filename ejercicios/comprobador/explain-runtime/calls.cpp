@@ -348,8 +348,14 @@ bool crash(const Context &c, Found &found) {
                           "menor que el tamaño de " + code_text(at) + ".";
         }
         // What the program had to read had ended: a text read then is left empty.
+        // With all of it taken, a conversion's text was no answer of the input when the last
+        // answer is a number: the read after it found nothing.
+        const std::string words = program::trim(c.input.text);
+        const std::string last = words.substr(words.find_last_of(" \t\n") + 1);
+        const bool number = !last.empty() && std::strtod(last.c_str(), nullptr) != 0.0;
         const bool ended =
-            c.input.text.empty() || (c.input.known && c.input.ended && c.input.left == 0);
+            c.input.text.empty() ||
+            (converts && c.input.known && c.input.left == 0 && (number || last.find('0') == 0));
         if (ended && (converts || !at.empty())) {
             found.what += " Aquí la entrada se acabó: la última lectura no tuvo nada que leer, y " +
                           std::string("el texto leído quedó vacío.");
