@@ -76,10 +76,30 @@ std::string thrown(const std::vector<Frame> &frames) {
             while (end < frame.function.size() && program::identifier_char(frame.function[end])) {
                 end++;
             }
-            return "std::" + frame.function.substr(start, end - start);
+            // std::__throw_out_of_range_fmt throws a std::out_of_range.
+            std::string name = frame.function.substr(start, end - start);
+            const std::string formatted = "_fmt";
+            if (name.size() > formatted.size() &&
+                name.compare(name.size() - formatted.size(), formatted.size(), formatted) == 0) {
+                name.resize(name.size() - formatted.size());
+            }
+            return "std::" + name;
         }
     }
     return throws ? "una" : "";
+}
+
+// The name whose at the code calls: "respuesta" of "tipo = respuesta.at(0);", or "".
+std::string at_called(const std::string &code) {
+    const std::size_t call = code.find(".at(");
+    if (call == std::string::npos) {
+        return "";
+    }
+    std::size_t start = call;
+    while (start > 0 && program::identifier_char(code[start - 1])) {
+        start--;
+    }
+    return code.substr(start, call - start);
 }
 
 } // namespace
@@ -150,16 +170,16 @@ bool endless_loop(const Context &c, Found &found) {
             for (const std::string &name : watched) {
                 names.push_back(code_text(name));
             }
-            found.what = start + "nada dentro de él cambia " + listed(names) +
+            found.what = start + "nada dentro de él cambia " + listed(names, "ni") +
                          (watched.size() == 1 ? ", que es lo que mira" : ", que es lo que miran") +
-                         " su condición (" + code_text(loop.condition) +
+                         " su condición (" + code_text(loop.written) +
                          "), así que se cumple siempre.";
-            found.how = "Haz que cada vuelta cambie " + listed(names) +
+            found.how = "Haz que cada vuelta cambie " + listed(names, "o") +
                         ", o sal del bucle con `break` cuando toque.";
             return true;
         }
     }
-    found.what = start + "su condición (" + code_text(loop.condition) +
+    found.what = start + "su condición (" + code_text(loop.written) +
                  ") se sigue cumpliendo en cada vuelta.";
     found.how = "Mira qué cambia en cada vuelta y si alguna vez la condición deja de cumplirse.";
     return true;
@@ -298,7 +318,10 @@ bool crash(const Context &c, Found &found) {
     const Place place = fault_place(c);
     found.file = place.file;
     found.line = place.line;
-    const std::string exception = thrown(report.frames);
+    std::string exception = thrown(report.frames);
+    if ((exception.empty() || exception == "una") && !report.exception.empty()) {
+        exception = report.exception;
+    }
     const std::string start =
         "aquí se detuvo tu programa" +
         (place.function.empty() ? std::string() : ", en " + code_text(place.function)) + ": ";
@@ -309,15 +332,40 @@ bool crash(const Context &c, Found &found) {
         found.what = start + "lanzó " + named + " que nada atrapa, y eso lo termina.";
         // The standard library's conversions throw when the text is no number.
         const std::string code = c.code(place);
+        bool converts = false;
         for (const char *conversion : {"stoi", "stol", "stoll", "stod", "stof", "stoul"}) {
             if (program::has_word(code, conversion)) {
                 found.what += " " + code_text(std::string("std::") + conversion) +
                               " la lanza cuando el texto no empieza con un número.";
+                converts = true;
                 break;
             }
         }
-        found.how = "Comprueba antes lo que vas a convertir, o atrapa la excepción con `try` y "
-                    "`catch`.";
+        // A text's or a container's at throws for a position past its end.
+        const std::string at = at_called(code);
+        if (!converts && !at.empty()) {
+            found.what += " " + code_text(at + ".at(...)") + " la lanza cuando la posición no es " +
+                          "menor que el tamaño de " + code_text(at) + ".";
+        }
+        // What the program had to read had ended: a text read then is left empty.
+        // With all of it taken, a conversion's text was no answer of the input when the last
+        // answer is a number: the read after it found nothing.
+        const std::string words = program::trim(c.input.text);
+        const std::string last = words.substr(words.find_last_of(" \t\n") + 1);
+        const bool number = !last.empty() && std::strtod(last.c_str(), nullptr) != 0.0;
+        const bool ended =
+            c.input.text.empty() ||
+            (converts && c.input.known && c.input.left == 0 && (number || last.find('0') == 0));
+        if (ended && (converts || !at.empty())) {
+            found.what += " Aquí la entrada se acabó: la última lectura no tuvo nada que leer, y " +
+                          std::string("el texto leído quedó vacío.");
+        }
+        found.how = converts || at.empty()
+                        ? "Comprueba antes lo que vas a convertir, o atrapa la excepción con `try` "
+                          "y `catch`."
+                        : "Comprueba antes que la posición es menor que " +
+                              code_text(at + ".size()") +
+                              ", o atrapa la excepción con `try` y `catch`.";
         return true;
     }
     const std::string &kind = report.kind;

@@ -468,6 +468,14 @@ Loop loop_around(const Program &program, const std::string &file, long line) {
             break;
         }
     }
+    // Found on the loop's line of code, the condition is taken from the same place of the line
+    // as written: the code has its characters blanked ('g' is ' ').
+    const std::string code = program.code(file, loop.line);
+    const std::string line_written = program.line(file, loop.line);
+    const std::size_t at = loop.condition.empty() ? std::string::npos : code.find(loop.condition);
+    loop.written = at != std::string::npos && code.size() == line_written.size()
+                       ? line_written.substr(at, loop.condition.size())
+                       : loop.condition;
     return loop;
 }
 

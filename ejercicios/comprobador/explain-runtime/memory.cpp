@@ -87,9 +87,10 @@ std::string bounds(const Array &array, std::size_t dimension) {
 }
 
 // The bound of the loop that runs `variable` around `line`: `filas` of `for (int i = 0; i <
-// filas; i++)`; "" when there is none.
+// filas; i++)`; "" when there is none. `inclusive` says whether it compares with <=.
 std::string loop_bound(const Program &program, const std::string &file, long line,
-                       const std::string &variable) {
+                       const std::string &variable, bool &inclusive) {
+    inclusive = false;
     const program::File *found = program.file(file);
     if (found == nullptr || variable.empty()) {
         return "";
@@ -107,6 +108,7 @@ std::string loop_bound(const Program &program, const std::string &file, long lin
         const std::string condition = head.substr(first + 1, second - first - 1);
         const std::vector<std::string> names = program::identifiers(condition);
         if (names.size() == 2 && names[0] == variable && condition.find('<') != std::string::npos) {
+            inclusive = condition.find("<=") != std::string::npos;
             return names[1];
         }
     }
@@ -195,7 +197,15 @@ std::string fix_for(const Program &program, const Place &place, const Array &arr
                (subscript.empty() ? std::string("el índice") : code_text(subscript)) +
                " no baje de 0.";
     }
-    const std::string bound = loop_bound(program, place.file, place.line, subscript);
+    bool inclusive = false;
+    const std::string bound = loop_bound(program, place.file, place.line, subscript, inclusive);
+    if (inclusive && index == size) {
+        // With <= the index reaches the bound itself, one past the last index.
+        return "Con " + code_text(subscript + " <= " + bound) + ", " + code_text(subscript) +
+               " llega a valer " + code_text(bound) +
+               ", uno más que el último índice: el bucle tiene que seguir solo mientras " +
+               code_text(subscript + " < " + bound) + ".";
+    }
     std::string file;
     const long test = bound.empty() ? 0 : size_test(program, bound, file);
     if (test != 0) {

@@ -116,6 +116,8 @@ bool static_storage(const Program &program, const std::string &file, long line);
 struct Loop {
     long line = 0;
     std::string condition;
+    // The condition as written, its texts and characters whole, for quoting.
+    std::string written;
     long first = 0;
     long last = 0;
     std::string file;

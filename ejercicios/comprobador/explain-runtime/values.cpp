@@ -63,7 +63,9 @@ locals_without_value(const Program &program, const std::string &file, long first
             words[0] == "delete" || program::has_word(code, "static")) {
             continue;
         }
-        found.emplace_back(words.back(), line);
+        // An array's name is the one before its sizes: `matriz` of `int matriz[FILA][COLUMNA];`.
+        const std::vector<std::string> named = program::identifiers(code.substr(0, code.find('[')));
+        found.emplace_back(named.size() >= 2 ? named.back() : words.back(), line);
     }
     return found;
 }
@@ -305,6 +307,19 @@ bool value_never_given(const Context &c, Found &found) {
                     " antes de usarlo.";
         return true;
     }
+    // An array declared without values: the line uses one of its elements that was never given.
+    const bool array =
+        declared != 0 && program::has_word(c.program.code(declared_file, declared), name) &&
+        c.program.code(declared_file, declared).find(name + "[") != std::string::npos;
+    if (array) {
+        found.what = in_function(place) + code_text(statement(c, place)) + " usa un elemento de " +
+                     code_text(name) + " que no tiene valor: " + code_text(name) +
+                     " se declara sin valores" + where_declared(place.file) +
+                     ", y el programa no le da uno a ese elemento antes de llegar aquí.";
+        found.how = "Mira que cada índice de esta línea sea el de un elemento que ya recibió un "
+                    "valor, o dale un valor a cada elemento al empezar.";
+        return true;
+    }
     found.what = in_function(place) + code_text(statement(c, place)) + " usa " + code_text(name) +
                  ", que no tiene valor: se declara sin valor" + where_declared(place.file) +
                  ", y el programa no le da ninguno antes de llegar aquí.";
@@ -430,6 +445,18 @@ bool division_by_zero(const Context &c, Found &found) {
                      " divide un entero entre 0, y esa división no tiene resultado.";
         found.how = "Comprueba antes que el divisor no es 0.";
         return true;
+    }
+    // A divisor between parentheses is named without them: `filas * columnas`.
+    if (divisor.size() > 2 && divisor.front() == '(' && divisor.back() == ')') {
+        int depth = 0;
+        std::size_t closes = 0;
+        for (std::size_t i = 0; i < divisor.size() && closes == 0; i++) {
+            depth += divisor[i] == '(' ? 1 : divisor[i] == ')' ? -1 : 0;
+            closes = depth == 0 ? i : 0;
+        }
+        if (closes + 1 == divisor.size()) {
+            divisor = program::trim(divisor.substr(1, divisor.size() - 2));
+        }
     }
     found.what = in_function(place) + line + " divide entre " + code_text(divisor) +
                  ", que vale 0: dividir un entero entre 0 no tiene resultado.";

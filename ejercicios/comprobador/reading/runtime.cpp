@@ -649,15 +649,24 @@ std::vector<Report> parse(const std::string &text) {
     const std::vector<std::string> lines = lines_of(text);
     std::vector<Report> reports;
     std::size_t at = 0;
+    // The C++ runtime names an exception that nothing caught before the report of its abort.
+    const std::string throwing = "terminate called after throwing an instance of '";
+    std::string exception;
     while (at < lines.size()) {
         std::string words;
         Frame where;
         const Start start = report_start(lines[at], words, where);
         if (start == Start::none) {
+            if (starts_with(lines[at], throwing)) {
+                const std::string rest = lines[at].substr(throwing.size());
+                exception = rest.substr(0, rest.find('\''));
+            }
             at++;
             continue;
         }
         Report report;
+        report.exception = exception;
+        exception.clear();
         if (start == Start::undefined) {
             report.tool = "UndefinedBehaviorSanitizer";
             read_undefined(report, words);

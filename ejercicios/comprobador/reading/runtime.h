@@ -80,6 +80,9 @@ struct Report {
     std::string origin_name;
     std::string origin_function;
     std::vector<Frame> origin_frames;
+    // What the C++ runtime says was thrown when nothing caught it ("std::out_of_range"), from
+    // its words on standard error before the report.
+    std::string exception;
 };
 
 // The reports in what a program wrote on standard error (or what the page gives), in order.

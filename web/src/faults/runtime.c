@@ -394,6 +394,12 @@ void __asan_init(void) {
 }
 void __asan_version_mismatch_check_v8(void) {}
 void __asan_handle_no_return(void) {}
+// Around the constructors of a source's globals given a value as the program starts (a global
+// made with new, a std::string): the order in which the sources' globals are made is not checked.
+void __asan_before_dynamic_init(const char *module) {
+    (void)module;
+}
+void __asan_after_dynamic_init(void) {}
 
 // Each source's globals, as the compiler describes them, for naming the one a fault touches.
 static uint32_t registered[REGISTERED][2];
