@@ -2,7 +2,7 @@
 // opened from the chooser with its first program and nothing running; a file added by its name
 // (a bad name and a taken one refused, each said), renamed and another removed, each kept; a
 // program of two files typed, compiled and run with its input typed in the terminal; the files
-// there again after a reload; «Compartir» making a link, then that link opened where the page
+// there again after a reload, and nothing sideways at 360 px; «Compartir» making a link, then that link opened where the page
 // keeps nothing of the learner's own files: the same files, nothing run; the same link opened
 // on the learner's other work asks first, and refused changes nothing; a cut link says so and
 // changes nothing. Then a lesson's practice tab shares its exercise's files, and its link opens
@@ -49,6 +49,12 @@ const editorsShow = (page, files) =>
   until(page, (files) => files.every((file) => document.querySelector(`[data-archivo="${file}"] .cm-content`)), files);
 const said = (page, selector) => page.evaluate((selector) => document.querySelector(selector).textContent, selector);
 const sameFiles = (a, b) => JSON.stringify(a) === JSON.stringify(b);
+// A click on a control brought to the middle of the window first, clear of the tab's bar that
+// stays at the top, as a learner scrolls to it.
+async function press(page, selector) {
+  await page.evaluate((selector) => document.querySelector(selector).scrollIntoView({ block: "center" }), selector);
+  await page.click(selector);
+}
 
 // The name field: opened by its button, `name` typed over what it holds, then Enter.
 async function typeName(page, name) {
@@ -71,7 +77,7 @@ export async function run({ page, fail, shot }) {
     fail(`the terminal ran something by itself: ${await statusText(page)}`);
 
   // A file added: a bad name and a taken one are said, and the field stays; then a good one.
-  await page.click('[data-accion="nuevo-archivo"]');
+  await press(page, '[data-accion="nuevo-archivo"]');
   for (const [name, words] of [
     ["mi archivo.txt", "Ese nombre no sirve"],
     [START_FILE, "Ya hay un archivo con ese nombre"],
@@ -83,11 +89,11 @@ export async function run({ page, fail, shot }) {
   await typeName(page, "calculo.h");
   await editorsShow(page, ["calculo.h"]);
   // Renamed, by its own button: the text goes with it, the old name is forgotten.
-  await page.click('[data-archivo="calculo.h"] [data-accion="renombrar"]');
+  await press(page, '[data-archivo="calculo.h"] [data-accion="renombrar"]');
   await typeName(page, "suma.h");
   await editorsShow(page, ["suma.h"]);
   // Another added and removed, once the page has asked.
-  await page.click('[data-accion="nuevo-archivo"]');
+  await press(page, '[data-accion="nuevo-archivo"]');
   await typeName(page, "borrar.cpp");
   await editorsShow(page, ["borrar.cpp"]);
   await page.evaluate(() => {
@@ -96,7 +102,7 @@ export async function run({ page, fail, shot }) {
       return true;
     };
   });
-  await page.click('[data-archivo="borrar.cpp"] [data-accion="eliminar"]');
+  await press(page, '[data-archivo="borrar.cpp"] [data-accion="eliminar"]');
   const asked = await page.evaluate(() => window.asked);
   if (asked !== "¿Eliminar borrar.cpp? Se pierde su texto.") fail(`removing a file asked ${JSON.stringify(asked)}`);
   const names = await page.evaluate(() =>
@@ -117,7 +123,7 @@ export async function run({ page, fail, shot }) {
   await writeFile(page, "suma.h", HEADER);
   await writeFile(page, START_FILE, MAIN);
   await watchTerminal(page);
-  await page.click('[data-accion="compilar"]');
+  await press(page, '[data-accion="compilar"]');
   await untilRunWaits(page, 300000);
   await page.keyboard.type("4");
   await page.keyboard.press("Enter");
@@ -131,9 +137,17 @@ export async function run({ page, fail, shot }) {
   await editorsShow(page, [START_FILE, "suma.h"]);
   const files = { [START_FILE]: MAIN, "suma.h": HEADER };
   if (!sameFiles(await editorTexts(page), files)) fail(`after a reload: ${JSON.stringify(await editorTexts(page))}`);
+  // On a phone's screen, with its two files and the name's field open, nothing goes sideways.
+  await page.setViewportSize({ width: 360, height: 740 });
+  await press(page, '[data-accion="nuevo-archivo"]');
+  const sideways = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+  if (sideways > 0) fail(`at 360 px the page scrolls ${sideways} px sideways`);
+  await shot(page, "tu-programa-360");
+  await page.keyboard.press("Escape");
+  await page.setViewportSize({ width: 1366, height: 768 });
 
   // «Compartir»: the link, shown.
-  await page.click('[data-accion="compartir"]');
+  await press(page, '[data-accion="compartir"]');
   await until(page, () => document.querySelector("[data-enlace]").value);
   const link = await page.evaluate(() => document.querySelector("[data-enlace]").value);
   const sharedSaid = await said(page, "[data-enlace-mensaje]");
@@ -195,7 +209,7 @@ export async function run({ page, fail, shot }) {
   const lesson = await editorTexts(page);
   const changed = { ...lesson, "radimet.cpp": `// Compartido.\n${lesson["radimet.cpp"]}` };
   await writeFile(page, "radimet.cpp", changed["radimet.cpp"]);
-  await page.click('[data-accion="compartir"]');
+  await press(page, '[data-accion="compartir"]');
   await until(page, () => document.querySelector("[data-enlace]").value);
   const lessonLink = await page.evaluate(() => document.querySelector("[data-enlace]").value);
   const lessonPath = lessonLink.slice(lessonLink.indexOf("/radimet.html") + 1);
