@@ -1,5 +1,5 @@
 // What the page keeps of a learner in this browser, in localStorage: each exercise's files, which
-// exercise a program's practice tab holds, and the learner's progress (hand-in/progress.js: the
+// exercise a program's practice tab holds, the files of "Tu programa", and the learner's progress (hand-in/progress.js: the
 // name, the e-mail or number, each exercise's last check). Where the browser keeps nothing (a
 // private window, a full storage), it lives as long as the page. Everything of a learner is
 // forgotten at once for the next one.
@@ -59,6 +59,13 @@ export const chosenKey = (program) => `${WORK}${program}`;
  */
 export const formerKeys = (program, file) => [`${WORK}${program}:${file}`, `${OLDEST}${program}:${file}`];
 
+// "Tu programa"'s keys start so: the list of the learner's own files, and each file's text.
+const OWN = "own:";
+/** The key of the names of the learner's own files, a JSON list. */
+export const OWN_FILES_KEY = `${OWN}files`;
+/** The key of the text of `file` of the learner's own. */
+export const ownFileKey = (file) => `${OWN}file:${file}`;
+
 /** What the chooser and its script say of an exercise's state, by its data-estado. */
 export const STATE_WORDS = {
   bien: "bien",
@@ -69,9 +76,13 @@ export const STATE_WORDS = {
 /** The learner's progress, kept with the rest. */
 export const learnerProgress = () => new Progress(kept);
 
-/** Forgets everything of the learner: name, files, choices and checks. The site itself stays kept. */
+/**
+ * Forgets everything of the learner: name, files, choices, checks and their own program. The
+ * site itself stays kept.
+ */
 export function forgetLearner() {
   for (const key of kept.keys()) {
-    if (key === PROGRESS_KEY || key.startsWith(WORK) || key.startsWith(OLDEST)) kept.removeItem(key);
+    if (key === PROGRESS_KEY || key.startsWith(WORK) || key.startsWith(OLDEST) || key.startsWith(OWN))
+      kept.removeItem(key);
   }
 }

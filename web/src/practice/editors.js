@@ -2,7 +2,8 @@
 // ([data-archivo]), loaded when the tab is first shown. They hold the files of one exercise, the
 // one the learner chose ([data-accion="elegir"]): its own, kept in the browser (learner/kept.js),
 // or the lesson as it stands the first time. Where the browser keeps nothing (a private window),
-// they live as long as the page.
+// they live as long as the page. The same editors hold the learner's own files on "Tu programa",
+// given another store (see Editors), where a file is added, renamed and removed (open, close).
 import { chosenKey, fileKey, formerKeys, kept } from "../learner/kept.js";
 import { SITE, siteUrl } from "../site-paths.js";
 
@@ -25,6 +26,7 @@ const storageFor = (program) => ({
   remove: (exercise, file) => kept.removeItem(fileKey(program, exercise, file)),
   chosen: () => kept.getItem(chosenKey(program)),
   choose: (exercise) => kept.setItem(chosenKey(program), exercise),
+  original: async (file) => (await fetch(siteUrl(`${SITE.sources}/${program}/${file}`))).text(),
 });
 
 // The editor's modules. A module that did not arrive (a connection dropped on the way) is asked
@@ -62,11 +64,17 @@ export class EditorUnloaded extends Error {
 }
 
 export class Editors {
-  /** The editors of `panel` (the practice tab's), for the program `program`. */
-  constructor(panel, program) {
+  /**
+   * The editors of `panel` (the practice tab's), for the program `program`. `storage` keeps the
+   * files as they are typed: get(exercise, file), set(exercise, file, text), remove(exercise,
+   * file), chosen() and choose(exercise) for the exercise held, and original(file), which
+   * resolves to the file as the program has it (null for a file of the learner's own); by
+   * default, the lesson's files, each exercise's kept apart.
+   */
+  constructor(panel, program, storage = storageFor(program)) {
     this.panel = panel;
     this.program = program;
-    this.storage = storageFor(program);
+    this.storage = storage;
     // The exercise held: the one chosen last, or else the program's first.
     const exercises = [...panel.querySelectorAll('[data-accion="elegir"]')].map((button) => button.dataset.ejercicio);
     const chosen = this.storage.chosen();
@@ -179,26 +187,53 @@ export class Editors {
       }
     };
     this.storage.choose(this.exercise);
-    for (const section of this.panel.querySelectorAll("[data-archivo]")) {
-      const file = section.dataset.archivo;
-      this.originals[file] = await (await fetch(siteUrl(`${SITE.sources}/${this.program}/${file}`))).text();
-      const extensions = [
-        learnerSetup,
-        colours,
-        readable,
-        cpp(),
-        marked,
-        // tabindex says, to tools that look for it, what the browser knows already: the text
-        // takes the focus (it is editable), so the box that scrolls it is reached by keys.
-        EditorView.contentAttributes.of({ "aria-labelledby": section.querySelector("h3").id, tabindex: "0" }),
-        EditorView.updateListener.of((update) => {
-          if (update.docChanged) this.storage.set(this.exercise, file, update.state.doc.toString());
-        }),
-      ];
-      // A new state for each exercise: its text, with no undo history of another's.
-      this.states[file] = () =>
-        EditorState.create({ doc: this.storage.get(this.exercise, file) ?? this.originals[file], extensions });
-      this.views[file] = new EditorView({ state: this.states[file](), parent: section.querySelector(".editor") });
+    // Each file's editor, its text kept as it is typed.
+    this.extensions = (file, section) => [
+      learnerSetup,
+      colours,
+      readable,
+      cpp(),
+      marked,
+      // tabindex says, to tools that look for it, what the browser knows already: the text
+      // takes the focus (it is editable), so the box that scrolls it is reached by keys.
+      EditorView.contentAttributes.of({ "aria-labelledby": section.querySelector("h3").id, tabindex: "0" }),
+      EditorView.updateListener.of((update) => {
+        if (update.docChanged) this.storage.set(this.exercise, file, update.state.doc.toString());
+      }),
+    ];
+    this.EditorState = EditorState;
+    for (const section of this.panel.querySelectorAll("[data-archivo]")) await this.made(section);
+  }
+
+  // The editor of `section`'s file, with its text kept, or else its original.
+  async made(section) {
+    const file = section.dataset.archivo;
+    this.originals[file] = await this.storage.original(file);
+    const extensions = this.extensions(file, section);
+    // A new state for each exercise: its text, with no undo history of another's.
+    this.states[file] = () =>
+      this.EditorState.create({ doc: this.storage.get(this.exercise, file) ?? this.originals[file] ?? "", extensions });
+    this.views[file] = new this.EditorView({ state: this.states[file](), parent: section.querySelector(".editor") });
+  }
+
+  /** Makes the editor of `section` ([data-archivo]), a file added, once the others are there. */
+  async open(section) {
+    await this.ready();
+    await this.made(section);
+  }
+
+  /** Takes the editor of `file` away, and what the browser keeps of it. */
+  close(file) {
+    this.views[file]?.destroy();
+    for (const held of [this.views, this.states, this.originals]) delete held[file];
+    this.storage.remove(this.exercise, file);
+  }
+
+  /** Puts `files` ({ name: text }) in the editors of the same names, kept as if typed. */
+  write(files) {
+    for (const [file, text] of Object.entries(files)) {
+      const view = this.views[file];
+      view?.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: text } });
     }
   }
 
@@ -219,17 +254,15 @@ export class Editors {
     return Object.fromEntries(Object.entries(this.views).map(([file, view]) => [file, view.state.doc.toString()]));
   }
 
-  /** Whether the files are the program's own, unchanged. */
+  /** Whether the files are the program's own, unchanged (never for files of the learner's own). */
   unchanged() {
     return Object.entries(this.texts()).every(([file, text]) => text === this.originals[file]);
   }
 
   /** Puts the original files back in the exercise held, and forgets the learner's. */
   reset() {
-    for (const [file, view] of Object.entries(this.views)) {
-      view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: this.originals[file] } });
-      this.storage.remove(this.exercise, file);
-    }
+    this.write(this.originals);
+    for (const file of Object.keys(this.views)) this.storage.remove(this.exercise, file);
   }
 
   /** Saves each file to the learner's computer. */

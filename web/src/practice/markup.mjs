@@ -10,7 +10,10 @@
 // as the guide's own text is, `escapeHtml(text)` makes a text safe in HTML, and
 // `solution(exercise)` is the HTML of an exercise's solution, folded, or null. Above the editors,
 // a button for each exercise chooses whose files they hold; `handIn` is the hand-in's form
-// (learner/markup.mjs), which ends the tab.
+// (learner/markup.mjs), which ends the tab. "Compartir" and its link (share/markup.mjs) stand
+// under "Restablecer" and "Descargar".
+
+import { shareMarkup } from "../share/markup.mjs";
 
 // filsum's wait for a key at its end, which the guide's dialogues show as a console does: the
 // page's program ends without it (espera.cpp), so the page's statements leave its line out.
@@ -78,12 +81,14 @@ ${choices}
           <p>Cada ejercicio guarda sus propios archivos. Elige abajo en cuál trabajas: la primera
           vez, sus archivos son los del programa original. «Comprobar» comprueba los archivos de su
           ejercicio. El programa original está siempre en sus pestañas, y «Restablecer» lo vuelve a
-          poner en el ejercicio elegido.</p>
+          poner en el ejercicio elegido. «Compartir» hace un enlace con los archivos del
+          ejercicio elegido: quien lo abre los ve en esta pestaña, sin que se ejecuten.</p>
 ${choice}
           <div class="controls">
             <button type="button" data-accion="restablecer">Restablecer</button>
             <button type="button" data-accion="descargar">Descargar</button>
           </div>
+          ${shareMarkup(name)}
 ${editors}
           <h3>Mensajes del compilador</h3>
           <ul class="diagnostics" data-diagnosticos aria-live="polite"><li>Todavía no has compilado.</li></ul>

@@ -9,11 +9,16 @@
 // when the tab is first shown, and so does the compiler (compilador/) when the browser keeps it
 // already; it is fetched only when the learner first compiles or checks. Stepping through the
 // lesson as it stands needs no compiler: the site brings its build (compile/lesson-steps.js).
+// "Compartir" makes a link to the page that holds the files held (share/), and a page opened by
+// such a link shows its files in this tab, after asking where the learner has work of their own;
+// it never runs them. "Tu programa" (own/) wires its own editors, on the learner's own files,
+// through the same function.
 
 import { setUpHandIn } from "../learner/hand-in-form.js";
 import { learnerProgress } from "../learner/kept.js";
 import { runCompiled } from "../runtime/interactive/run-compiled.js";
 import { ProgramStopped } from "../runtime/run-errors.js";
+import { BadLink, LINK_WORDS, onLinkOpened, sayInto, shareInto } from "../share/share.js";
 import { StepSession } from "../steps/session.js";
 import { pageFailure, showCheckFailure, showChecking, showKept, showOutcome } from "./check-result.js";
 import { CompileSession } from "./compile-session.js";
@@ -24,10 +29,17 @@ import { solutionProgram } from "./solution-run.js";
 
 /**
  * Brings the practice tab `panel` of the program `program` to life. `terminal` resolves to the
- * page's terminal (see terminal.js), in which a compiled program runs.
+ * page's terminal (see terminal.js), in which a compiled program runs. "Tu programa" hands its
+ * own `editors` (see Editors), whether the learner has work of their own in them
+ * (`ownWork()`) and how a link's files take their place (`replaceFiles(files)`); a lesson's
+ * link must hold the lesson's own files.
  */
-export function setUpPractice(panel, program, terminal) {
-  const editors = new Editors(panel, program);
+export function setUpPractice(
+  panel,
+  program,
+  terminal,
+  { editors = new Editors(panel, program), ownWork = () => !editors.unchanged(), replaceFiles = null } = {},
+) {
   const session = new CompileSession(panel, program, editors);
   const checks = new ExerciseCheck(program, session, editors);
   const progress = learnerProgress();
@@ -128,15 +140,46 @@ export function setUpPractice(panel, program, terminal) {
     editors.download();
   }
 
+  // The files held, and the exercise chosen, in a link to this page.
+  const sharing = panel.querySelector("[data-compartir]");
+  async function share() {
+    await editors.ready();
+    await shareInto(sharing, editors.texts(), editors.exercise || undefined);
+  }
+
+  // The page opened by a link: this tab shows what it holds. A lesson's link holds its files,
+  // and opens its exercise; the learner's own work goes only once the learner says so.
+  async function openLink(read) {
+    document.getElementById(tabPanel.getAttribute("aria-labelledby"))?.click();
+    if (read instanceof BadLink) return sayInto(sharing, read.message);
+    await editors.ready();
+    const { files, exercise } = read;
+    const names = Object.keys(files);
+    const lessonFiles = Object.keys(editors.texts());
+    if (!replaceFiles && (names.length !== lessonFiles.length || !lessonFiles.every((file) => file in files))) {
+      return sayInto(sharing, LINK_WORDS.otherProgram(program));
+    }
+    if (exercise && panel.querySelector(`[data-accion="elegir"][data-ejercicio="${CSS.escape(exercise)}"]`)) {
+      await choose(exercise);
+    }
+    const same = JSON.stringify(editors.texts()) === JSON.stringify(files);
+    if (!same && ownWork() && !confirm(LINK_WORDS.replace)) return sayInto(sharing, LINK_WORDS.kept);
+    if (replaceFiles) await replaceFiles(files);
+    else editors.write(files);
+    sayInto(sharing, LINK_WORDS.opened);
+  }
+
   // A failure of the page itself (not of the learner's program) is said where the learner
   // looks, and goes no further.
   const guarded = (action) => (event) => action(event.currentTarget).catch((error) => session.say(pageFailure(error)));
+  // "Tu programa" has no exercises, nor their "Restablecer" and hand-in.
   const on = (action, handler) =>
-    panel.querySelector(`[data-accion="${action}"]`).addEventListener("click", guarded(handler));
+    panel.querySelector(`[data-accion="${action}"]`)?.addEventListener("click", guarded(handler));
   on("compilar", compileAndRun);
   on("paso-a-paso", stepByStep);
   on("restablecer", reset);
   on("descargar", download);
+  on("compartir", share);
   for (const button of panel.querySelectorAll('[data-accion="comprobar"]')) {
     button.addEventListener("click", guarded(checkExercise));
   }
@@ -153,7 +196,8 @@ export function setUpPractice(panel, program, terminal) {
   for (const result of panel.querySelectorAll("[data-resultado]")) {
     showKept(result, progress.exercise(result.dataset.resultado));
   }
-  setUpHandIn(panel.querySelector("[data-entrega]"));
+  const handIn = panel.querySelector("[data-entrega]");
+  if (handIn) setUpHandIn(handIn);
 
   // The editors appear as soon as the tab is shown.
   const tabPanel = panel.closest('[role="tabpanel"]');
@@ -167,4 +211,6 @@ export function setUpPractice(panel, program, terminal) {
   };
   new MutationObserver(showEditors).observe(tabPanel, { attributes: true, attributeFilter: ["hidden"] });
   showEditors();
+  onLinkOpened((read) => openLink(read).catch((error) => session.say(pageFailure(error))));
+  return { editors, session };
 }

@@ -1,5 +1,6 @@
-// axe-core's WCAG 2.1 A and AA rules on the chooser and on every tab of every program's page, in
-// a wide window and on a phone, what a tab folds (hints, solutions) opened: no violation.
+// axe-core's WCAG 2.1 A and AA rules on the chooser and on every tab of every program's page and
+// of "Tu programa", in a wide window and on a phone, what a tab folds (hints, solutions) opened,
+// and on "Tu programa" the file name's field and a link made by «Compartir» shown: no violation.
 //
 // Chromium alone: the phone is emulated with touch, as a learner's phone is (the page's layout
 // answers to a coarse pointer), which only Chromium's driver does.
@@ -7,6 +8,9 @@ import { expectNoViolations } from "../support/axe.mjs";
 import { nextStep } from "../support/terminal-screen.mjs";
 
 export const onlyIn = "chromium";
+
+// "Tu programa"'s page, beside the programs'.
+const OWN = "programa";
 
 const KINDS = [
   { name: "1366x768", options: { viewport: { width: 1366, height: 768 } } },
@@ -18,9 +22,14 @@ export async function run({ programs, fail, aside }) {
     const page = await aside(kind.options);
     await page.goto("index.html");
     await expectNoViolations(page, fail, `the chooser at ${kind.name}`);
-    for (const name of programs) {
+    for (const name of [...programs, OWN]) {
       await page.goto(`${name}.html`);
-      await nextStep(page, 0);
+      // "Tu programa" runs nothing until it is asked: its terminal says so at once.
+      if (name === OWN) {
+        await page.waitForFunction(() => document.querySelector(".console").dataset.estado === "terminado", undefined, {
+          timeout: 30000,
+        });
+      } else await nextStep(page, 0);
       const tabs = await page.evaluate(() =>
         [...document.querySelectorAll('[role="tab"]')].map((tab) => tab.textContent),
       );
@@ -39,6 +48,13 @@ export async function run({ programs, fail, aside }) {
         await page.evaluate(() => {
           for (const fold of document.querySelectorAll('[role="tabpanel"]:not([hidden]) details')) fold.open = true;
         });
+        if (name === OWN && i === 0) {
+          await page.click('[data-accion="nuevo-archivo"]');
+          await page.click('[data-accion="compartir"]');
+          await page.waitForFunction(() => document.querySelector("[data-enlace]").value, undefined, {
+            timeout: 30000,
+          });
+        }
         await expectNoViolations(page, fail, `${name}.html at ${kind.name}, tab "${label}"`);
       }
     }

@@ -5,6 +5,7 @@ import { copyFileSync, existsSync, readdirSync, readFileSync } from "node:fs";
 import { basename, join } from "node:path";
 import { STATE_WORDS } from "../../src/learner/kept.js";
 import { handInMarkup } from "../../src/learner/markup.mjs";
+import { ownHelp, ownMarkup } from "../../src/own/markup.mjs";
 import { practiceMarkup } from "../../src/practice/markup.mjs";
 import { SITE } from "../../src/site-paths.js";
 import { stepsMarkup } from "../../src/steps/markup.mjs";
@@ -34,6 +35,11 @@ const PAGE_ENTRIES = [TERMINAL.module, TERMINAL.fit, PAGE_SCRIPT];
 const TEACHER_SCRIPTS = ["teacher/teacher.js", "offline/offline.js"];
 /** The teacher's page, at the site's root. */
 export const TEACHER_PAGE = "docente.html";
+// "Tu programa": the learner's own files, its script and its name as a program's (argv[0]).
+const OWN_SCRIPT = "own/own.js";
+/** "Tu programa"'s page, at the site's root. */
+export const OWN_PAGE = "programa.html";
+const OWN_NAME = "programa";
 
 /**
  * The pages of the site built from the repository at `root`, with the page's modules in `src`
@@ -92,6 +98,11 @@ export function sitePages({ root, src, site, programs, importMap }) {
       });
       tabs.push({ label: "Practicar", body, action: "editar" });
     }
+    return tabList(name, tabs, `La guía y el código de ${name}`);
+  }
+
+  // Tabs as the WAI-ARIA tabs pattern has them, with the line that says what the arrows do.
+  function tabList(name, tabs, label) {
     const tab = (i) => `${name}-pestana-${i}`;
     const panel = (i) => `${name}-panel-${i}`;
     const button = (t, i) =>
@@ -104,7 +115,7 @@ export function sitePages({ root, src, site, programs, importMap }) {
     return `      <div class="texts">
         <p class="tabs-help" id="${name}-pestanas-ayuda">Con el teclado, las flechas ← y → pasan de una pestaña
         a otra.</p>
-        <div role="tablist" aria-label="La guía y el código de ${name}" aria-describedby="${name}-pestanas-ayuda">
+        <div role="tablist" aria-label="${label}" aria-describedby="${name}-pestanas-ayuda">
 ${tabs.map(button).join("\n")}
         </div>
 ${tabs.map(tabPanel).join("\n")}
@@ -137,6 +148,35 @@ ${terminalMarkup(name, stepsMarkup(name))}
         <!-- The terminal starts as soon as the script is there, while the rest is still read. -->
         <script type="module" async src="${PAGE_SCRIPT}"></script>
 ${texts(name)}
+      </div>
+    </main>`,
+    });
+  }
+
+  // "Tu programa": the practice tab's editors and controls on the learner's own files, beside
+  // the terminal, and a tab that says how the page is used.
+  function ownPage() {
+    const [xterm, ...own] = staticClosure(site, [TERMINAL.module, TERMINAL.fit, OWN_SCRIPT]);
+    const tabs = [
+      { label: "Tus archivos", body: ownMarkup(OWN_NAME), action: "editar" },
+      { label: "Cómo se usa", body: ownHelp },
+    ];
+    return page({
+      title: `Tu programa: ${TITLE}`,
+      head: [
+        `    <script type="importmap">${JSON.stringify({ imports: importMap })}</script>`,
+        `    <link rel="modulepreload" href="${xterm}" />`,
+        ...own.map((file) => `    <link rel="modulepreload" href="${file}" />`),
+        `    <link rel="stylesheet" href="${TERMINAL.style}" />`,
+      ].join("\n"),
+      body: `    <header><a href="index.html">${TITLE_HTML}</a></header>
+    <main class="program" data-programa="${OWN_NAME}">
+      <h1>Tu programa</h1>
+      <p>Un programa tuyo en C++, con sus archivos, que se compila y se ejecuta aquí mismo.</p>
+      <div class="side-by-side">
+${terminalMarkup(OWN_NAME, stepsMarkup(OWN_NAME))}
+        <script type="module" async src="${OWN_SCRIPT}"></script>
+${tabList(OWN_NAME, tabs, "Tu programa")}
       </div>
     </main>`,
     });
@@ -199,6 +239,11 @@ ${choices}
           instalar nada. Junto a cada ejercicio, lo que dijo tu última comprobación en este
           navegador.
         </p>
+        <p>
+          <a href="${OWN_PAGE}">Tu programa</a>: escribe un programa tuyo, con los archivos que quieras.
+          Puedes compilarlo, ejecutarlo y seguirlo paso a paso del mismo modo. «Compartir» hace un enlace
+          con tus archivos.
+        </p>
         ${handInMarkup("inicio")}
       </section>
       <section id="docentes" aria-labelledby="docentes-titulo">
@@ -233,6 +278,7 @@ ${TEACHER_SCRIPTS.map((script) => `    <script type="module" async src="${script
   return {
     "index.html": chooserPage(),
     [TEACHER_PAGE]: teacherPage(),
+    [OWN_PAGE]: ownPage(),
     ...Object.fromEntries(programs.map((name) => [`${name}.html`, programPage(name)])),
   };
 }
