@@ -1,7 +1,8 @@
 // The site kept in the browser, from a server that sends no header to help (the test's own,
 // which counts the bytes it sends and can be switched off). The first visit is every scenario
-// run before in the session: it kept the site and the compiler, and took at most 40 MB from the
-// server. A return visit of radimet's practice tab (the page opened, radimet-pi checked, which the
+// run before in the session: it kept the site and the compiler, and took at most 42 MB from the
+// server (the compiler's 33.4 MB, the pages, and what the scenarios asked for besides: an
+// exercise's expected program, the teacher's page and the learner's own program's page). A return visit of radimet's practice tab (the page opened, radimet-pi checked, which the
 // unchanged program fails with a report, the program compiled and run through its dialogue)
 // takes at most 1 MB, and the footer says that the page works offline, compiler included; with
 // the server off, the same visit works, the footer says the same, and "Paso a paso" in radimet
@@ -42,7 +43,7 @@ export async function run(session) {
   const { engine, page, served, fail, seconds } = session;
   const firstVisit = served.sent();
   console.log(`${engine}: sent by the server on the first visit (every scenario before): ${megabytes(firstVisit)}`);
-  if (firstVisit > 40e6) fail(`the first visit took ${megabytes(firstVisit)} from the server, more than 40 MB`);
+  if (firstVisit > 42e6) fail(`the first visit took ${megabytes(firstVisit)} from the server, more than 42 MB`);
 
   const before = served.sent();
   await practiseAgain(session, "return visit");
