@@ -4,6 +4,8 @@
 // it.
 #include "runtime.h"
 
+#include "program.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -20,14 +22,7 @@ bool has(const std::string &text, const std::string &part) {
     return text.find(part) != std::string::npos;
 }
 
-std::string trim(const std::string &text) {
-    const std::size_t start = text.find_first_not_of(" \t\r");
-    if (start == std::string::npos) {
-        return "";
-    }
-    const std::size_t end = text.find_last_not_of(" \t\r");
-    return text.substr(start, end - start + 1);
-}
+using program::trim;
 
 std::vector<std::string> lines_of(const std::string &text) {
     std::vector<std::string> lines;
