@@ -315,9 +315,23 @@ bool outside_array(const Context &c, Found &found) {
     return true;
 }
 
+// A method's line with no pointer of its own uses its object through `this`: the pointer that
+// went wrong is named where the method was called, `calcular1->salidaDatos()`.
+Place through_this(const Context &c, const Place &place) {
+    const std::string code = c.code(place);
+    if (c.learner.size() > 1 && code.find("->") == std::string::npos &&
+        code.find('*') == std::string::npos && code.find('[') == std::string::npos &&
+        c.report.frames[c.learner[0].frame].function.find("::") != std::string::npos &&
+        c.code(c.learner[1]).find("->") != std::string::npos) {
+        return c.learner[1];
+    }
+    return place;
+}
+
 bool freed_memory(const Context &c, Found &found) {
     const Report &report = c.report;
-    const Place place = fault_place(c);
+    const Place place =
+        report.kind == "heap-use-after-free" ? through_this(c, fault_place(c)) : fault_place(c);
     found.file = place.file;
     found.line = place.line;
     found.cause = report::Cause::memory;
@@ -330,13 +344,23 @@ bool freed_memory(const Context &c, Found &found) {
                     : "";
     if (report.kind == "heap-use-after-free") {
         const Indexing indexing = indexing_near(c.code(place), place.column, "");
-        const std::string expression =
-            indexing.name.empty() ? "esta línea" : code_text(indexing.text);
+        // Through an arrow, the pointer before it: `calcular1->salidaDatos()`.
+        const std::string code = c.code(place);
+        const std::size_t arrow = code.find("->");
+        const std::vector<std::string> before = arrow == std::string::npos
+                                                    ? std::vector<std::string>{}
+                                                    : program::identifiers(code.substr(0, arrow));
+        const std::string pointer = !indexing.name.empty() ? indexing.name
+                                    : before.empty()       ? ""
+                                                           : before.back();
+        const std::string expression = !indexing.name.empty() ? code_text(indexing.text)
+                                       : !pointer.empty()     ? code_text(c.written(place))
+                                                              : "esta línea";
         found.what =
             in_function(place) + expression + " " + verb(report.access) +
             " memoria que el programa ya devolvió" +
             (freed_known ? " con " + code_text(c.written(freed)) + ", en " + freed_at : "") + ": " +
-            (indexing.name.empty() ? std::string("el puntero") : code_text(indexing.name)) +
+            (pointer.empty() ? std::string("el puntero") : code_text(pointer)) +
             " sigue guardando su dirección, pero esa memoria ya no es del programa.";
         found.how = "Usa la memoria antes de devolverla: el `delete` va después de su último uso.";
         return true;
@@ -456,15 +480,7 @@ bool null_pointer(const Context &c, Found &found) {
     if (report.kind != "null-pointer" && !report.null_address) {
         return false;
     }
-    Place place = fault_place(c);
-    // A method's line with no pointer of its own used its object through a null `this`: the
-    // pointer is named where the method was called, `calcular1->entradaDatos()`.
-    if (c.learner.size() > 1 && c.code(place).find("->") == std::string::npos &&
-        c.code(place).find('*') == std::string::npos &&
-        c.report.frames[c.learner[0].frame].function.find("::") != std::string::npos &&
-        c.code(c.learner[1]).find("->") != std::string::npos) {
-        place = c.learner[1];
-    }
+    const Place place = through_this(c, fault_place(c));
     const std::string code = c.code(place);
     found.file = place.file;
     found.line = place.line;
@@ -482,6 +498,10 @@ bool null_pointer(const Context &c, Found &found) {
         if (!after.empty() && code.compare(star + 1, after[0].size(), after[0]) == 0) {
             pointer = after[0];
         }
+    }
+    // Else one indexed: `matriz[i][j]` through a pointer to rows that is null.
+    if (pointer.empty()) {
+        pointer = indexing_near(code, place.column, "").name;
     }
     if (pointer.empty()) {
         found.what = in_function(place) + "esta línea usa un puntero nulo: un puntero que no "
