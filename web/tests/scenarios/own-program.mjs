@@ -2,13 +2,22 @@
 // opened from the chooser with its first program and nothing running; a file added by its name
 // (a bad name and a taken one refused, each said), renamed and another removed, each kept; a
 // program of two files typed, compiled and run with its input typed in the terminal; the files
-// there again after a reload, and nothing sideways at 360 px; «Compartir» making a link, then that link opened where the page
+// there again after a reload; a change compiled by the keys alone, and stepped through to its
+// end; nothing sideways at 360 px; «Compartir» making a link, then that link opened where the page
 // keeps nothing of the learner's own files: the same files, nothing run; the same link opened
 // on the learner's other work asks first, and refused changes nothing; a cut link says so and
 // changes nothing. Then a lesson's practice tab shares its exercise's files, and its link opens
 // that exercise with them.
 import { START, START_FILE } from "../../src/own/start.js";
-import { editorTexts, openPractice, untilRunWaits, watchTerminal, writeFile } from "../support/practice-tab.mjs";
+import {
+  editorTexts,
+  openPractice,
+  pressUntilFocused,
+  untilRunWaits,
+  watchTerminal,
+  writeFile,
+} from "../support/practice-tab.mjs";
+import { stepUntil, waitFirstStep } from "../support/step-view.mjs";
 import { screenText, statusText } from "../support/terminal-screen.mjs";
 
 const NOT_YET = "Todavía no hay nada en marcha";
@@ -64,7 +73,7 @@ async function typeName(page, name) {
   await page.keyboard.press("Enter");
 }
 
-export async function run({ page, fail, shot }) {
+export async function run({ engine, page, fail, shot, seconds }) {
   await page.setViewportSize({ width: 1366, height: 768 });
   await page.goto("index.html");
   await forgetOwn(page);
@@ -137,6 +146,32 @@ export async function run({ page, fail, shot }) {
   await editorsShow(page, [START_FILE, "suma.h"]);
   const files = { [START_FILE]: MAIN, "suma.h": HEADER };
   if (!sameFiles(await editorTexts(page), files)) fail(`after a reload: ${JSON.stringify(await editorTexts(page))}`);
+  // By the keys alone, from the editor: a change compiled with Shift+Tab back to «Compilar y
+  // ejecutar» and Enter, its compile timed as the practice tab's are; then «Paso a paso», Tab
+  // on to it and Enter, stepped to its end with the answer typed when it asks.
+  await writeFile(page, START_FILE, MAIN.replace("sumo? ", "sumo?  "));
+  await watchTerminal(page);
+  if (!(await pressUntilFocused(page, "Shift+Tab", '[data-accion="compilar"]', 40))) {
+    fail("Shift+Tab from the editor never reaches «Compilar y ejecutar»");
+  }
+  const compiling = Date.now();
+  await page.keyboard.press("Enter");
+  await untilRunWaits(page, 300000);
+  console.log(`${engine}: «Tu programa»: recompile of two files to the first prompt: ${seconds(compiling)} s`);
+  if (!(await pressUntilFocused(page, "Tab", '[data-accion="paso-a-paso"]', 40))) {
+    fail("Tab never reaches «Paso a paso»");
+  }
+  await page.keyboard.press("Enter");
+  await waitFirstStep(page);
+  const ended = await stepUntil(page, fail, (state) => state.ended, ["4"], 200).catch((error) => {
+    fail(`«Paso a paso» on «Tu programa»: ${error.message}`);
+    return null;
+  });
+  const stepped = await screenText(page);
+  if (ended && !stepped.includes("La suma de 1 a 4 es 10.")) fail(`step by step, the run shows: ${stepped}`);
+  await page.click('[data-accion="salir-pasos"]');
+  await writeFile(page, START_FILE, MAIN);
+
   // On a phone's screen, with its two files and the name's field open, nothing goes sideways.
   await page.setViewportSize({ width: 360, height: 740 });
   await press(page, '[data-accion="nuevo-archivo"]');
