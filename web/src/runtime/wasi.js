@@ -154,3 +154,20 @@ export class TextSoFar {
     this.text += this.decoder.decode(bytes, { stream: true });
   }
 }
+
+/**
+ * A read for a program that waits for what is typed: `ask(buffers)` resolves to the next bytes
+ * (none once the input has ended), asked for only when those given before are all taken; each
+ * read takes one line at most of them, as from a console, and the rest waits for the next read.
+ */
+export function askingReader(ask) {
+  let take = null;
+  return async (buffers) => {
+    if (!take || take.left() === 0) {
+      const bytes = await ask(buffers);
+      if (bytes.length === 0) return 0;
+      take = reader(bytes);
+    }
+    return fillBuffers(buffers, take);
+  };
+}

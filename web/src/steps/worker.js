@@ -19,7 +19,7 @@
 
 import { FAULT, faultImports, ProgramFault } from "../faults/imports.js";
 import { endOf } from "../runtime/ending.js";
-import { fillBuffers, reader, TextSoFar, wasiImports } from "../runtime/wasi.js";
+import { askingReader, TextSoFar, wasiImports } from "../runtime/wasi.js";
 import { moduleOf } from "../wasm/load-module.js";
 import { StepDecoder } from "./record/decoder.js";
 import { HOOK_MODULE } from "./record/instrument.js";
@@ -46,15 +46,16 @@ async function runSuspended(prepared, module, seconds, args) {
   const imports = wasiImports(module, () => instance.exports.memory, {
     suspend: true,
     args,
-    async read(buffers) {
+    // What the page gives may hold several lines typed ahead: each read takes one of them.
+    read: askingReader(async (buffers) => {
       free = false;
       postMessage({ type: "read", max: buffers.reduce((sum, buffer) => sum + buffer.length, 0) });
       const bytes = await new Promise((resolve) => (answer = resolve));
       checks.read();
       inputEnded ||= bytes.length === 0;
       given.add(bytes);
-      return fillBuffers(buffers, reader(bytes));
-    },
+      return bytes;
+    }),
     write(fd, bytes) {
       if (fd === 2) errors.add(bytes);
       postMessage({ type: "output", fd, bytes, at: written });

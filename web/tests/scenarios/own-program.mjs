@@ -172,6 +172,21 @@ export async function run({ engine, page, fail, shot, seconds }) {
   await page.click('[data-accion="salir-pasos"]');
   await writeFile(page, START_FILE, MAIN);
 
+  // Answers typed ahead, all at once, as a quick typist types them: each read takes the next.
+  await writeFile(
+    page,
+    START_FILE,
+    '#include <iostream>\n\nint main() {\n    int a = 0, b = 0, c = 0;\n    std::cin >> a;\n    std::cin >> b;\n    std::cin >> c;\n    std::cout << "suma " << a + b + c << "\\n";\n}\n',
+  );
+  await watchTerminal(page);
+  await press(page, '[data-accion="compilar"]');
+  await untilRunWaits(page, 300000);
+  await page.keyboard.type("1\n2\n3\n");
+  await until(page, () => document.querySelector(".console").dataset.estado === "terminado").catch(() => {});
+  const ahead = await screenText(page);
+  if (!ahead.includes("suma 6")) fail(`answers typed ahead are lost: the run shows ${ahead}`);
+  await writeFile(page, START_FILE, MAIN);
+
   // On a phone's screen, with its two files and the name's field open, nothing goes sideways.
   await page.setViewportSize({ width: 360, height: 740 });
   await press(page, '[data-accion="nuevo-archivo"]');

@@ -98,13 +98,18 @@ const EXPECTED = {
   "Fede Luna": { estado: "mal", declarado: "bien", parecido: null },
 };
 
-// The CSV that "Exportar" downloads: the page's object URL of it is read back.
+// The CSV that "Exportar" downloads: the page's object URL of it is read back, and the browser's
+// own download left out (Firefox's panel takes the window's focus from the pages after this one).
 async function exported(page) {
   await page.evaluate(() => {
     const make = URL.createObjectURL;
     URL.createObjectURL = (blob) => {
       window.exportedCsv = blob.text();
       return make(blob);
+    };
+    const click = HTMLAnchorElement.prototype.click;
+    HTMLAnchorElement.prototype.click = function () {
+      if (!this.download) click.call(this);
     };
   });
   await page.click('[data-accion="exportar"]');

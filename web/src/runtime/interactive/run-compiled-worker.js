@@ -3,7 +3,7 @@
 // nuevo" can end it at once. Each read suspends the program until the page sends what was typed.
 import { FAULT, faultImports, ProgramFault } from "../../faults/imports.js";
 import { endOf } from "../ending.js";
-import { fillBuffers, reader, TextSoFar, wasiImports } from "../wasi.js";
+import { askingReader, TextSoFar, wasiImports } from "../wasi.js";
 
 let pending = null; // the read that waits for the page's answer
 
@@ -23,15 +23,16 @@ addEventListener("message", async ({ data }) => {
   const imports = wasiImports(module, () => instance.exports.memory, {
     suspend: true,
     args,
-    async read(buffers) {
+    // What the page gives may hold several lines typed ahead: each read takes one of them.
+    read: askingReader(async (buffers) => {
       const wanted = buffers.reduce((sum, buffer) => sum + buffer.length, 0);
       postMessage({ type: "read", max: wanted });
       const bytes = await new Promise((resolve) => (pending = resolve));
       checks?.read();
       ended ||= bytes.length === 0;
       given.add(bytes);
-      return fillBuffers(buffers, reader(bytes));
-    },
+      return bytes;
+    }),
     write(fd, bytes) {
       if (fd === 2) errors.add(bytes);
       postMessage({ type: "output", fd, bytes }, [bytes.buffer]);
