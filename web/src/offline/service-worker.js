@@ -35,15 +35,20 @@ async function keepThisBuild() {
   const cache = await caches.open(current);
   const earlier = await earlierBuilds();
   const fetching = [];
+  // The files that an earlier build has as they are now are copied, all at once: one after the
+  // other, the compiler's 33 MB took a minute on a busy machine, while the page stayed on the
+  // earlier build.
+  const copies = [];
   for (const [path, hash] of Object.entries(files)) {
     const kept = keptAs(path);
     let same;
     for (const build of earlier) {
       if (build.files[path] === hash) same ??= await build.cache.match(address(kept));
     }
-    if (same) await cache.put(address(kept), same);
+    if (same) copies.push(cache.put(address(kept), same));
     else if (kept === path && !whenAsked(path)) fetching.push(path);
   }
+  await Promise.all(copies);
   // Asked of the server itself, not of the browser's HTTP cache, which may hold another build's.
   await cache.addAll(fetching.map((path) => new Request(address(path), { cache: "no-cache" })));
   // The build's name and files, as the site has them in version.json: this worker's own.

@@ -24,7 +24,7 @@ export async function run({ engine, page, served, site, fail }) {
   const before = served.sent();
   await page.goto("radimet.html");
   const seen = await page
-    .waitForFunction(() => document.title.startsWith("Nueva: "), undefined, { timeout: 60000 })
+    .waitForFunction(() => document.title.startsWith("Nueva: "), undefined, { timeout: 120000 })
     .catch(() => false);
   if (!seen)
     fail(`the page opened after a new build is still the old one: ${await page.evaluate(() => document.title)}`);
