@@ -181,7 +181,10 @@ export async function run({ engine, page, fail, shot, seconds }) {
   await watchTerminal(page);
   await press(page, '[data-accion="compilar"]');
   await untilRunWaits(page, 300000);
-  await page.keyboard.type("1\n2\n3\n");
+  for (const answer of ["1", "2", "3"]) {
+    await page.keyboard.type(answer);
+    await page.keyboard.press("Enter");
+  }
   await until(page, () => document.querySelector(".console").dataset.estado === "terminado").catch(() => {});
   const ahead = await screenText(page);
   if (!ahead.includes("suma 6")) fail(`answers typed ahead are lost: the run shows ${ahead}`);
