@@ -68,8 +68,10 @@ std::vector<std::string> legend(const std::vector<std::string> &lines) {
     return {"En estas líneas, " + text + "."};
 }
 
-std::vector<std::string> listing(const std::vector<std::string> &lines, int mark,
-                                 std::size_t limit) {
+// `counted` false: the lines are only those kept of a program stopped for writing too much, and
+// how many more it wrote is not known.
+std::vector<std::string> listing(const std::vector<std::string> &lines, int mark, std::size_t limit,
+                                 bool counted = true) {
     const std::size_t count = std::min(lines.size(), limit);
     std::vector<std::string> rows;
     for (std::size_t n = 0; n < count; n++) {
@@ -83,7 +85,9 @@ std::vector<std::string> listing(const std::vector<std::string> &lines, int mark
         rows.push_back(row);
     }
     if (count < lines.size()) {
-        rows.push_back("        … y " + std::to_string(lines.size() - count) + " líneas más");
+        rows.push_back(counted
+                           ? "        … y " + std::to_string(lines.size() - count) + " líneas más"
+                           : "        … y muchas líneas más");
     }
     if (lines.empty()) {
         rows.emplace_back("        (nada)");
@@ -228,7 +232,8 @@ std::vector<std::string> learner_report(const Reads &reads, const Case &run, std
     }
     rows.emplace_back("");
     rows.emplace_back("Lo que muestra tu programa:");
-    for (const std::string &row : listing(obtained, found.line, expected.size() + extra_lines)) {
+    for (const std::string &row : listing(obtained, found.line, expected.size() + extra_lines,
+                                          run.stopped != Stopped::output)) {
         rows.push_back(row);
     }
     rows.emplace_back("");
