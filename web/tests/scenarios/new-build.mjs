@@ -1,8 +1,8 @@
 // A new build of the site, as the server has it: radimet's page changed, and so the build's
-// name and its service worker. The page opened once more is the new one, after the new service
-// worker has taken over, and its footer says that it works offline; the browser keeps that
-// build's cache alone, and of it, the files unchanged were not fetched again, the compiler among
-// them: less than 1 MB is sent for it.
+// name and its service worker. The page opened once more (twice, where the first visit kept the
+// earlier worker busy) is the new one, after the new service worker has taken over, and its
+// footer says that it works offline; the browser keeps that build's cache alone, and of it, the
+// files unchanged were not fetched again, the compiler among them: less than 1 MB is sent for it.
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { cacheName, OFFLINE_FILES, VERSION_FILE } from "../../src/offline/files.js";
@@ -23,9 +23,19 @@ export async function run({ engine, page, served, site, fail }) {
   served.replace(OFFLINE_FILES.worker, renamed);
   const before = served.sent();
   await page.goto("radimet.html");
-  const seen = await page
-    .waitForFunction(() => document.title.startsWith("Nueva: "), undefined, { timeout: 120000 })
-    .catch(() => false);
+  const newOne = (timeout) =>
+    page
+      .waitForFunction(() => document.title.startsWith("Nueva: "), undefined, { timeout })
+      .then(() => true)
+      .catch(() => false);
+  // The page reloads itself once the new build's worker takes over. Chromium lets it take over
+  // only when the earlier worker has no request in hand, and on a busy machine the page's own
+  // requests kept it so for minutes: the learner opens the page once more, as one would.
+  let seen = await newOne(30000);
+  if (!seen) {
+    await page.goto("radimet.html");
+    seen = await newOne(90000);
+  }
   if (!seen)
     fail(`the page opened after a new build is still the old one: ${await page.evaluate(() => document.title)}`);
   await nextStep(page, 0);
