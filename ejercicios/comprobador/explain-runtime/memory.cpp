@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "explain/rules.h"
 #include "rules.h"
 
 namespace faults::rules {
@@ -428,14 +429,9 @@ bool dangling_local(const Context &c, Found &found) {
             continue;
         }
         if (end < code.size() && code[end] == '(') {
-            int depth = 0;
-            for (; end < code.size(); end++) {
-                depth += code[end] == '(' ? 1 : code[end] == ')' ? -1 : 0;
-                if (depth == 0) {
-                    end++;
-                    break;
-                }
-            }
+            // Past the call's or the group's closing parenthesis.
+            const std::size_t close = explain::rules::closing(code, end);
+            end = close == std::string::npos ? code.size() : close + 1;
         }
         expression = code_text(code.substr(star, end - star));
         break;

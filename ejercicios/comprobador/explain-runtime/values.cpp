@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "explain/rules.h"
 #include "rules.h"
 
 namespace faults::rules {
@@ -410,14 +411,9 @@ bool division_by_zero(const Context &c, Found &found) {
         }
         std::size_t end = start;
         if (start < code.size() && code[start] == '(') {
-            int depth = 0;
-            for (; end < code.size(); end++) {
-                depth += code[end] == '(' ? 1 : code[end] == ')' ? -1 : 0;
-                if (depth == 0) {
-                    end++;
-                    break;
-                }
-            }
+            // Past the call's or the group's closing parenthesis.
+            const std::size_t close = explain::rules::closing(code, end);
+            end = close == std::string::npos ? code.size() : close + 1;
         } else {
             while (end < code.size() && (program::identifier_char(code[end]) || code[end] == '.' ||
                                          code[end] == '[' || code[end] == ']')) {
