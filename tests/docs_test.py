@@ -12,6 +12,7 @@
     docs_test.py spelling --words WORDS [--quotes] FILE...
     docs_test.py links ROOT
     docs_test.py page-links README FILE...
+    docs_test.py gaps
 
 dialogues: every dialogue block of FILE (see markdown_doc) names a program or an exercise of
     the project; the blocks whose name is given are followed with that command (see
@@ -43,6 +44,8 @@ links: every relative link of every Markdown file under ROOT leads to a file or 
 page-links: no FILE sends a learner to an address of the page that may not be there: each link
     to the page leads to the heading of README (the project's README) that says how to open it,
     which the site's build makes the program's own page, and each FILE has one.
+gaps: the comparison of a block whose "…" lines stand for lines left out, against a table of
+    cases, among them a long report that differs only in its last line.
 
 Needs Debian's python3-markdown-it and hunspell with hunspell-es.
 """
@@ -110,7 +113,36 @@ def report_of(checker, exercise_name, case_name, command):
 def shows(block, report):
     """Whether the block is the report, where a line "…" stands for lines left out."""
     pattern = [re.escape(chunk) for chunk in block.rstrip("\n").split("\n…\n")]
-    return re.fullmatch("(?:.*\n)*?".join(pattern), "\n".join(report), re.DOTALL) is not None
+    # Whole lines only: a gap that could also take newlines backtracks without end on a mismatch.
+    return re.fullmatch("(?:[^\n]*\n)*?".join(pattern), "\n".join(report)) is not None
+
+
+GAP_CASES = [
+    # (block, report lines, whether the block shows the report)
+    ("a\nb\n", ["a", "b"], True),
+    ("a\n", ["a", "b"], False),
+    ("a\n…\nd\n", ["a", "b", "c", "d"], True),
+    ("a\n…\nd\n", ["a", "d"], True),
+    ("a\n…\nc\n", ["a", "b", "c", "d"], False),
+    ("b\n…\nd\n", ["a", "b", "c", "d"], False),
+    ("a\n…\nc\n…\ne\n", ["a", "b", "c", "d", "e"], True),
+    ("a\n…\nc\n…\ne\n", ["a", "b", "d", "c", "e"], True),
+    ("a\n…\nd\n…\nc\n", ["a", "b", "c", "d", "e"], False),
+    ("a b\n…\nd\n", ["a", "b", "d"], False),
+    # Forty lines and three gaps that all fail at the last line: answered at once.
+    ("\n…\n".join(f"línea {n}" for n in (0, 5, 20, 39)) + "X\n",
+     [f"línea {n}" for n in range(40)], False),
+]
+
+
+def check_gaps():
+    """The block comparison answers each case of the table, and answers it at once."""
+    failures = 0
+    for block, report, expected in GAP_CASES:
+        if shows(block, report) != expected:
+            print(f"FAIL: {block!r} against {report!r} should be {expected}")
+            failures += 1
+    return failures
 
 
 def check_reports(path, checker, commands):
@@ -475,6 +507,7 @@ def main():
     page_links = jobs.add_parser("page-links")
     page_links.add_argument("readme", type=Path)
     page_links.add_argument("files", type=Path, nargs="+")
+    jobs.add_parser("gaps")
     args = parser.parse_args()
 
     if args.job == "dialogues":
@@ -494,6 +527,8 @@ def main():
         failures = check_reports(args.file, args.checker, {n: shlex.split(c) for n, c in commands.items()})
     elif args.job == "exercises":
         failures = check_exercises(args.file)
+    elif args.job == "gaps":
+        failures = check_gaps()
     elif args.job == "spelling":
         failures = check_spelling(args.files, args.words, args.quotes)
     elif args.job == "page-links":
