@@ -75,10 +75,12 @@ bool reads_here(const std::string &code, std::string &read) {
 }
 
 bool reads_within(const Program &program, const std::string &file, long first, long last,
-                  std::string &read, int depth) {
+                  Reading &read, int depth) {
     for (long line = first; line <= last; line++) {
         const std::string code = program.code(file, line);
-        if (reads_here(code, read)) {
+        if (reads_here(code, read.name)) {
+            read.file = file;
+            read.line = line;
             return true;
         }
         if (depth == 0) {
@@ -192,6 +194,11 @@ std::string called_name(const std::string &function) {
     return explain::rules::unqualified(name);
 }
 
+std::string function_at(const Program &program, const std::string &file, long line) {
+    const program::Block *function = program.function_at(file, line);
+    return function == nullptr ? "" : called_name(program::declared_name(function->opener));
+}
+
 std::vector<Place> learner_places(const std::vector<Frame> &frames, const Program &program) {
     std::vector<Place> places;
     for (std::size_t i = 0; i < frames.size(); i++) {
@@ -207,9 +214,8 @@ std::vector<Place> learner_places(const std::vector<Frame> &frames, const Progra
         place.function = called_name(frames[i].function);
         // A tool that names no function (memcheck's ???, a Windows fault's line): the function
         // of the learner's code that holds the line.
-        const program::Block *function = program.function_at(file, place.line);
-        if (place.function.empty() && function != nullptr) {
-            place.function = called_name(program::declared_name(function->opener));
+        if (place.function.empty()) {
+            place.function = function_at(program, file, place.line);
         }
         places.push_back(place);
     }
@@ -480,7 +486,7 @@ Loop loop_around(const Program &program, const std::string &file, long line) {
 }
 
 bool reads_input(const Program &program, const std::string &file, long first, long last,
-                 std::string &read) {
+                 Reading &read) {
     return reads_within(program, file, first, last, read, 3);
 }
 

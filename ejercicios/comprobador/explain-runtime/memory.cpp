@@ -260,12 +260,18 @@ bool outside_array(const Context &c, Found &found) {
         array.sizes[which] = size;
         array.name = indexing.name;
         const std::string &subscript = indexing.subscripts[which];
+        const bool named = program::identifiers(subscript).size() == 1 &&
+                           program::identifiers(subscript)[0] == subscript;
         found.what = in_function(place) + code_text(indexing.text) + " se sale del arreglo: " +
-                     (program::identifiers(subscript).size() == 1 &&
-                              program::identifiers(subscript)[0] == subscript
-                          ? code_text(subscript) + " vale "
-                          : "el índice vale ") +
+                     (named ? code_text(subscript) + " vale " : "el índice vale ") +
                      std::to_string(report.index) + ", y " + bounds(array, which) + ".";
+        if (named && array.sizes.size() == 2 && which == 1 && report.index == size + 1) {
+            // Pasado el final de una fila esta la primera celda de la siguiente, y tomar su
+            // direccion es legal: la comprobacion salta solo en la celda de despues.
+            found.what += " Ya con " + code_text(subscript) + " en " + std::to_string(size) +
+                          " se salía de la fila: esa celda es la primera de la fila "
+                          "siguiente, por eso el programa no se detuvo ahí.";
+        }
         found.how = fix_for(c.program, place, array, which, report.index, subscript);
         return true;
     }
@@ -304,9 +310,7 @@ bool outside_array(const Context &c, Found &found) {
     }
     if (array.file != place.file || c.program.function_at(array.file, array.line) !=
                                         c.program.function_at(place.file, place.line)) {
-        const program::Block *owner = c.program.function_at(array.file, array.line);
-        const std::string function =
-            owner == nullptr ? "" : called_name(program::declared_name(owner->opener));
+        const std::string function = function_at(c.program, array.file, array.line);
         found.what += " " + code_text(array.name) + " se declara en " +
                       (array.file == place.file ? "la línea " : array.file + ", línea ") +
                       std::to_string(array.line) +

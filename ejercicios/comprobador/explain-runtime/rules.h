@@ -63,6 +63,9 @@ std::string code_text(const std::string &text);
 // int)", "hayRadio" of "calcular::hayRadio()".
 std::string called_name(const std::string &function);
 
+// The name of the function of the program that holds `file`:`line`; "" outside any.
+std::string function_at(const Program &program, const std::string &file, long line);
+
 // The learner's frames among `frames`: those whose file is one of the program's.
 std::vector<Place> learner_places(const std::vector<Frame> &frames, const Program &program);
 
@@ -125,11 +128,17 @@ struct Loop {
 // The innermost loop that holds `line`; a loop with no line when none does.
 Loop loop_around(const Program &program, const std::string &file, long line);
 
+// The first read of the program's input that some lines make: what it reads into (`tipo` of
+// `std::cin >> tipo`), when it is seen, and where the read stands.
+struct Reading {
+    std::string name;
+    std::string file;
+    long line = 0;
+};
 // Whether the lines from `first` to `last` of `file` read the program's input, themselves or in
-// a function of the program that they call; `read` is what the first read reads into (`tipo` of
-// `std::cin >> tipo`) when it is seen.
+// a function of the program that they call.
 bool reads_input(const Program &program, const std::string &file, long first, long last,
-                 std::string &read);
+                 Reading &read);
 
 // The names that the lines change: assigned, incremented, read into, given by address or to a
 // reference parameter of a function of the program, and the fields that a called method of the

@@ -239,10 +239,7 @@ bool value_never_given(const Context &c, Found &found) {
                              : " (" + (declared_file == from ? "" : declared_file + ", ") +
                                    "línea " + std::to_string(declared) + ")";
     };
-    const program::Block *function =
-        declared == 0 ? nullptr : c.program.function_at(declared_file, declared);
-    const std::string owner =
-        function == nullptr ? "" : called_name(program::declared_name(function->opener));
+    const std::string owner = declared == 0 ? "" : function_at(c.program, declared_file, declared);
     const program::Class *type =
         declared == 0 ? nullptr : class_of(c.program, name, declared_file, declared);
     if (type != nullptr) {
