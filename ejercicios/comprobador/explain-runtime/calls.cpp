@@ -129,18 +129,47 @@ bool endless_loop(const Context &c, Found &found) {
     found.file = loop.file;
     found.line = loop.line;
     const std::string start = "el bucle de esta línea no termina: ";
-    std::string read;
+    Reading read;
     const long head = std::min(loop.line, loop.first);
     if (reads_input(c.program, loop.file, head, loop.last, read)) {
         const std::string answer = last_taken(c.input);
-        const bool word =
-            !answer.empty() && !is_number(answer) && numeric(c.program, read, in->file, in->line);
-        const std::string reading = code_text("std::cin >> " + (read.empty() ? "x" : read));
+        const bool word = !answer.empty() && !is_number(answer) &&
+                          numeric(c.program, read.name, in->file, in->line);
+        const std::string reading =
+            code_text("std::cin >> " + (read.name.empty() ? "x" : read.name));
+        // A read in a function that the loop calls cannot move into the loop's condition: what
+        // it may do is change what the condition looks at.
+        const bool own = read.file == loop.file && read.line >= head && read.line <= loop.last;
+        std::string elsewhere;
+        if (!own) {
+            const std::string function = function_at(c.program, read.file, read.line);
+            elsewhere = " (" + (read.file == loop.file ? "línea " : read.file + ", línea ") +
+                        std::to_string(read.line) +
+                        (function.empty() ? "" : ", en " + code_text(function)) + ")";
+        }
+        std::vector<std::string> watched;
+        for (const std::string &name : condition_names(c.program, loop.condition)) {
+            watched.push_back(code_text(name));
+        }
+        const std::string own_end =
+            "el bucle tiene que terminar: usa la lectura en la condición, como en " +
+            code_text("while (" + reading.substr(1, reading.size() - 2) + " && ...)") +
+            ", o haz que su fallo cambie lo que mira la condición.";
+        std::string looked_at = "lo que mira la condición del bucle";
+        if (!watched.empty()) {
+            looked_at = listed(watched, "o") +
+                        (watched.size() == 1 ? ", que es lo que mira" : ", que es lo que miran") +
+                        " la condición del bucle";
+        }
+        const std::string other_end = "que ese fallo cambie " + looked_at + " (" +
+                                      code_text(loop.written) + "), para que el bucle termine.";
         if (word) {
-            found.what = start + "la respuesta «" + answer +
-                         "» no es un número, así que esa lectura falló, y `std::cin` se quedó en "
-                         "error: desde entonces cada lectura falla enseguida, sin leer nada.";
-            found.how = "Cuando la lectura falla, termina el bucle, o limpia el error con "
+            found.what = start + "la respuesta «" + answer + "» no es un número, así que " +
+                         reading + elsewhere +
+                         " falló, y `std::cin` se quedó en error: desde entonces cada lectura "
+                         "falla enseguida, sin leer nada.";
+            found.how = (own ? "Cuando la lectura falla, " + own_end : "Haz " + other_end) +
+                        " Si lo que quieres es volver a preguntar, limpia antes el error con "
                         "`std::cin.clear()` y descarta la línea con `std::cin.ignore(...)`.";
             return true;
         }
@@ -148,11 +177,8 @@ bool endless_loop(const Context &c, Found &found) {
             found.what = start +
                          "la entrada se acabó, y desde entonces cada lectura falla enseguida, "
                          "sin esperar, así que el bucle sigue para siempre.";
-            found.how = "Cuando " + reading +
-                        " falla, el bucle tiene que terminar: usa la lectura en la condición, "
-                        "como en " +
-                        code_text("while (" + reading.substr(1, reading.size() - 2) + " && ...)") +
-                        ", o haz que su fallo cambie lo que mira la condición.";
+            found.how =
+                "Cuando " + reading + elsewhere + " falla, " + (own ? own_end : "haz " + other_end);
             return true;
         }
     } else {
