@@ -224,6 +224,26 @@ std::string fix_for(const Program &program, const Place &place, const Array &arr
            " no pase de " + std::to_string(size - 1) + ", o el arreglo más grande.";
 }
 
+// A function of the C library that writes into an array, called on the line as written
+// (`std::strcpy`, `sprintf`); "" when none is. `text` says whether it writes a whole text and
+// the '\0' after it, where the others write as many bytes as they are told.
+std::string library_copy(const std::string &code, bool &text) {
+    static const std::pair<const char *, bool> writers[] = {
+        {"strcpy", true},    {"strcat", true},  {"sprintf", true},  {"gets", true},
+        {"scanf", true},     {"sscanf", true},  {"fscanf", true},   {"memcpy", false},
+        {"memmove", false},  {"memset", false}, {"strncpy", false}, {"strncat", false},
+        {"snprintf", false}, {"fgets", false},  {"fread", false}};
+    for (const auto &[name, whole] : writers) {
+        const std::size_t at = code.find(std::string(name) + "(");
+        if (at != std::string::npos && (at == 0 || !program::identifier_char(code[at - 1]))) {
+            text = whole;
+            const bool qualified = at >= 5 && code.compare(at - 5, 5, "std::") == 0;
+            return (qualified ? "std::" : "") + std::string(name);
+        }
+    }
+    return "";
+}
+
 // "en `SumarMatrix`, " when the fault is in a function other than main, or always.
 std::string in_function(const Place &place) {
     return place.function.empty() ? "" : "en " + code_text(place.function) + ", ";
@@ -296,7 +316,11 @@ bool outside_array(const Context &c, Found &found) {
            indices[outside] < array.sizes[outside]) {
         outside++;
     }
-    const std::string expression = indexing.name.empty() ? "esta línea" : code_text(indexing.text);
+    bool text = false;
+    const std::string copier = indexing.name.empty() ? library_copy(code, text) : "";
+    const std::string expression = !copier.empty()         ? code_text(copier)
+                                   : indexing.name.empty() ? "esta línea"
+                                                           : code_text(indexing.text);
     std::string subscript;
     if (!indexing.subscripts.empty() && indexing.subscripts.size() == indices.size()) {
         subscript = indexing.subscripts[outside];
@@ -317,6 +341,30 @@ bool outside_array(const Context &c, Found &found) {
                       (function.empty() ? "" : ", en " + code_text(function)) + ".";
     }
     found.how = fix_for(c.program, place, array, outside, indices[outside], subscript);
+    if (!copier.empty()) {
+        // No index of the learner's went too far: the library wrote more than fits.
+        const std::string name = code_text(array.name);
+        const std::string fits = ", y no caben en " + name;
+        if (!text) {
+            found.how = "La cantidad que le das a " + code_text(copier) +
+                        " no puede pasar del tamaño de " + name + " (" +
+                        code_text("sizeof " + array.name) + ").";
+        } else if (copier.find("scanf") != std::string::npos) {
+            const long size = array.sizes.back();
+            const std::string width = "%" + std::to_string(size - 1) + "s";
+            found.how = code_text(copier) +
+                        " con `%s` guarda la palabra entera y el `'\\0'` que la termina" + fits +
+                        ": dale sitio para la palabra más larga que pueda llegar y uno más, y "
+                        "pon en `%s` un ancho que no lo pase (con " +
+                        std::to_string(size) + " elementos, " + code_text(width) +
+                        "), o lee en un `std::string` con `std::cin`.";
+        } else {
+            found.how = code_text(copier) + " escribe el texto entero y el `'\\0'` que lo termina" +
+                        fits +
+                        ": dale sitio para el texto más largo que pueda llegar y uno más, o "
+                        "guarda el texto en un `std::string`.";
+        }
+    }
     return true;
 }
 
