@@ -147,10 +147,8 @@ bool endless_loop(const Context &c, Found &found) {
                         std::to_string(read.line) +
                         (function.empty() ? "" : ", en " + code_text(function)) + ")";
         }
-        std::vector<std::string> watched;
-        for (const std::string &name : condition_names(c.program, loop.condition)) {
-            watched.push_back(code_text(name));
-        }
+        const std::vector<std::string> watched =
+            code_texts(condition_names(c.program, loop.condition));
         const std::string own_end =
             "el bucle tiene que terminar: usa la lectura en la condición, como en " +
             code_text("while (" + reading.substr(1, reading.size() - 2) + " && ...)") +
@@ -191,11 +189,7 @@ bool endless_loop(const Context &c, Found &found) {
                 return std::find(changed.begin(), changed.end(), name) != changed.end();
             });
         if (untouched) {
-            std::vector<std::string> names;
-            names.reserve(watched.size());
-            for (const std::string &name : watched) {
-                names.push_back(code_text(name));
-            }
+            const std::vector<std::string> names = code_texts(watched);
             found.what = start + "nada dentro de él cambia " + listed(names, "ni") +
                          (watched.size() == 1 ? ", que es lo que mira" : ", que es lo que miran") +
                          " su condición (" + code_text(loop.written) +

@@ -184,6 +184,15 @@ std::string code_text(const std::string &text) {
     return explain::rules::code_text(text);
 }
 
+std::vector<std::string> code_texts(const std::vector<std::string> &names) {
+    std::vector<std::string> quoted;
+    quoted.reserve(names.size());
+    for (const std::string &name : names) {
+        quoted.push_back(code_text(name));
+    }
+    return quoted;
+}
+
 std::string called_name(const std::string &function) {
     std::string name = function.substr(0, function.find('('));
     // A function's result type that the tool writes before its name (a template's).

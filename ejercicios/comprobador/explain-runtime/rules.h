@@ -58,6 +58,8 @@ struct Context {
 
 // Code as an explanation quotes it, between backquotes.
 std::string code_text(const std::string &text);
+// Each of the names quoted as code.
+std::vector<std::string> code_texts(const std::vector<std::string> &names);
 
 // A function's name as the learner calls it: "SumarMatrix" of "SumarMatrix(int (*) [10], int,
 // int)", "hayRadio" of "calcular::hayRadio()".

@@ -154,6 +154,39 @@ long reads_itself(const Program &program, const program::Class &owner, const std
     return 0;
 }
 
+// The one line of the program that gives `field` a value with a plain `=`, and the fields of
+// `owner` that its right side reads; 0 when no line or more than one does.
+long computed_from(const Program &program, const program::Class &owner, const std::string &field,
+                   std::string &file, std::vector<std::string> &fields) {
+    long found = 0;
+    for (const auto &[name, each] : program.files()) {
+        for (std::size_t l = 0; l < each.code.size(); l++) {
+            const std::string &code = each.code[l];
+            if (receiver(code) != field) {
+                continue;
+            }
+            const std::size_t equals = code.find('=', code.find(field));
+            if (found != 0 || equals == 0 ||
+                std::string("+-*/%").find(code[equals - 1]) != std::string::npos) {
+                return 0;
+            }
+            found = static_cast<long>(l) + 1;
+            file = name;
+            fields.clear();
+            for (const std::string &word : program::identifiers(code.substr(equals + 1))) {
+                const bool member = std::any_of(
+                    owner.members.begin(), owner.members.end(),
+                    [&word](const program::Member &m) { return !m.method && m.name == word; });
+                if (member && word != field &&
+                    std::find(fields.begin(), fields.end(), word) == fields.end()) {
+                    fields.push_back(word);
+                }
+            }
+        }
+    }
+    return fields.empty() ? 0 : found;
+}
+
 } // namespace
 
 bool value_never_given(const Context &c, Found &found) {
@@ -292,6 +325,33 @@ bool value_never_given(const Context &c, Found &found) {
                          ", y " + local(in) + ".";
             found.how = "Dale a " + code_text(field) + " su primer valor sin leerlo: aquí, " +
                         code_text(field + " = " + right.append(";")) + ".";
+            return true;
+        }
+        // Memcheck and MemorySanitizer carry a missing value through what is computed with it:
+        // the field they name may have been given one, made from another field without any.
+        std::string in;
+        std::vector<std::string> sources;
+        const bool carried = report.tool == "Memcheck" || report.tool == "MemorySanitizer";
+        const long computed = !carried || fields.empty()
+                                  ? 0
+                                  : computed_from(c.program, *type, fields[0], in, sources);
+        if (computed != 0 && !(in == place.file && computed == place.line)) {
+            const std::vector<std::string> quoted = code_texts(sources);
+            Place assignment;
+            assignment.file = in;
+            assignment.line = computed;
+            found.what = in_function(place) + code_text(statement(c, place)) + " usa " +
+                         code_text(fields[0]) + ", un campo de " + code_text(type->name) +
+                         field_line(fields[0], place.file) +
+                         ", sin un valor que el programa le diera: se calcula " +
+                         (in == place.file ? "en la línea " : "en " + in + ", línea ") +
+                         std::to_string(computed) + " (" +
+                         code_text(statement(c, assignment) + ";") + ") con " + listed(quoted) +
+                         (sources.size() == 1 ? ", que entonces no tenía valor"
+                                              : ", y alguno no tenía valor") +
+                         "; " + local(place.file) + ".";
+            found.how = "Dale un valor a " + listed(quoted, "y a") + " antes de calcular " +
+                        code_text(fields[0]) + (sources.size() == 1 ? " con él." : " con ellos.");
             return true;
         }
         found.what =
