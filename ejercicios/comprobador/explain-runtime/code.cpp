@@ -42,15 +42,7 @@ std::vector<std::string> calls(const std::string &code) {
     std::vector<std::string> names;
     for (std::size_t open = code.find('('); open != std::string::npos;
          open = code.find('(', open + 1)) {
-        std::size_t end = open;
-        while (end > 0 && code[end - 1] == ' ') {
-            end--;
-        }
-        std::size_t start = end;
-        while (start > 0 && program::identifier_char(code[start - 1])) {
-            start--;
-        }
-        const std::string name = code.substr(start, end - start);
+        const std::string name = program::name_before(code, open);
         if (!name.empty() && !is_keyword(name) &&
             std::isdigit(static_cast<unsigned char>(name[0])) == 0) {
             names.push_back(name);
@@ -106,13 +98,9 @@ void changed_on(const std::string &code, std::vector<std::string> &names) {
         if (is_keyword(word)) {
             continue;
         }
-        for (std::size_t at = code.find(word); at != std::string::npos;
-             at = code.find(word, at + 1)) {
+        for (std::size_t at = program::find_word(code, word); at != std::string::npos;
+             at = program::find_word(code, word, at + 1)) {
             const std::size_t end = at + word.size();
-            if ((at > 0 && program::identifier_char(code[at - 1])) ||
-                (end < code.size() && program::identifier_char(code[end]))) {
-                continue;
-            }
             std::size_t after = end;
             // Through its subscripts or fields: `matriz[i][j] =` changes matriz.
             while (after < code.size() && (code[after] == ' ' || code[after] == '[')) {
@@ -393,13 +381,9 @@ Array array_declared(const Program &program, const std::string &name, const std:
     array.line = at;
     // The name's place in its declaration, and what follows it: its sizes, or the row size of a
     // pointer to rows, `(*matriz)[COLUMNA]`.
-    for (std::size_t found = code.find(name); found != std::string::npos;
-         found = code.find(name, found + 1)) {
+    for (std::size_t found = program::find_word(code, name); found != std::string::npos;
+         found = program::find_word(code, name, found + 1)) {
         const std::size_t end = found + name.size();
-        if ((found > 0 && program::identifier_char(code[found - 1])) ||
-            (end < code.size() && program::identifier_char(code[end]))) {
-            continue;
-        }
         std::size_t after = end;
         const bool pointer = found > 0 && code.rfind('*', found) != std::string::npos &&
                              code.find(')', end) != std::string::npos &&

@@ -61,15 +61,7 @@ std::string call_at(const std::string &code, long column, std::string &arguments
     std::string best;
     for (std::size_t open = code.find('('); open != std::string::npos;
          open = code.find('(', open + 1)) {
-        std::size_t end = open;
-        while (end > 0 && code[end - 1] == ' ') {
-            end--;
-        }
-        std::size_t start = end;
-        while (start > 0 && program::identifier_char(code[start - 1])) {
-            start--;
-        }
-        const std::string name = code.substr(start, end - start);
+        const std::string name = program::name_before(code, open);
         if (name.empty() || name == "if" || name == "while" || name == "for" || name == "switch") {
             continue;
         }
@@ -190,12 +182,9 @@ namespace {
 // Whether `code` declares `name`: a type, a * or a & before it, and after it what ends a
 // declarator.
 bool declares(const std::string &code, const std::string &name) {
-    for (std::size_t at = code.find(name); at != std::string::npos; at = code.find(name, at + 1)) {
+    for (std::size_t at = program::find_word(code, name); at != std::string::npos;
+         at = program::find_word(code, name, at + 1)) {
         const std::size_t end = at + name.size();
-        if ((at > 0 && program::identifier_char(code[at - 1])) ||
-            (end < code.size() && program::identifier_char(code[end]))) {
-            continue;
-        }
         std::size_t before = at;
         while (before > 0 && code[before - 1] == ' ') {
             before--;

@@ -37,27 +37,6 @@ std::string access_label(const std::string &code) {
     return "";
 }
 
-std::vector<std::string> split_lines(const std::string &text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) {
-            if (start < text.size()) {
-                lines.push_back(text.substr(start));
-            }
-            break;
-        }
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
-}
-
 std::vector<std::string> blank_comments_and_texts(const std::vector<std::string> &lines) {
     std::vector<std::string> code;
     bool in_comment = false;
@@ -400,16 +379,51 @@ std::string identifier_at(const std::string &code, long column) {
     return code.substr(start, end - start);
 }
 
-bool has_word(const std::string &code, const std::string &word) {
-    for (std::size_t at = code.find(word); at != std::string::npos; at = code.find(word, at + 1)) {
+std::vector<std::string> text_lines(const std::string &text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::size_t find_word(const std::string &code, const std::string &word, std::size_t from) {
+    for (std::size_t at = code.find(word, from); at != std::string::npos;
+         at = code.find(word, at + 1)) {
         const bool before = at > 0 && identifier_char(code[at - 1]);
         const bool after =
             at + word.size() < code.size() && identifier_char(code[at + word.size()]);
         if (!before && !after) {
-            return true;
+            return at;
         }
     }
-    return false;
+    return std::string::npos;
+}
+
+bool has_word(const std::string &code, const std::string &word) {
+    return find_word(code, word) != std::string::npos;
+}
+
+std::string name_before(const std::string &code, std::size_t at) {
+    std::size_t end = std::min(at, code.size());
+    while (end > 0 && code[end - 1] == ' ') {
+        end--;
+    }
+    std::size_t start = end;
+    while (start > 0 && identifier_char(code[start - 1])) {
+        start--;
+    }
+    return code.substr(start, end - start);
 }
 
 double distance(const std::string &a, const std::string &b) {
@@ -453,7 +467,7 @@ std::string closest(const std::string &name, const std::vector<std::string> &can
 void Program::add(const std::string &name, const std::string &text) {
     File added;
     added.name = name;
-    added.lines = split_lines(text);
+    added.lines = text_lines(text);
     added.code = blank_comments_and_texts(added.lines);
     find_blocks(added);
     for (Class &each : read_classes(added)) {

@@ -110,7 +110,15 @@ std::vector<std::string> identifiers(const std::string &code);
 std::string identifier_at(const std::string &code, long column);
 // Whether `word` stands in `code` as a whole word.
 bool has_word(const std::string &code, const std::string &word);
+// Where `word` stands next in `code` as a whole word, from `from` on; npos when it does not.
+std::size_t find_word(const std::string &code, const std::string &word, std::size_t from = 0);
+// The name that ends just before `at` (a parenthesis, say), spaces between them skipped: "hayRadio"
+// of "calcular1.hayRadio ()"; "" when none does.
+std::string name_before(const std::string &code, std::size_t at);
 std::string trim(const std::string &text);
+// The lines of a text, each without its line break ("\n" or "\r\n"); a last line without one
+// is a line too.
+std::vector<std::string> text_lines(const std::string &text);
 // The distance between two names, in edits of one letter; a change of case counts half.
 double distance(const std::string &a, const std::string &b);
 // Of `candidates`, the one nearest to `name` and fewer than `within` edits away, the first of

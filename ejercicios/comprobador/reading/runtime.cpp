@@ -22,25 +22,8 @@ bool has(const std::string &text, const std::string &part) {
     return text.find(part) != std::string::npos;
 }
 
+using program::text_lines;
 using program::trim;
-
-std::vector<std::string> lines_of(const std::string &text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
-}
 
 // Valgrind's and the sanitizers' mark at the start of a line, "==1234==", and what follows it;
 // false when the line has none.
@@ -641,7 +624,7 @@ std::string base_name(const std::string &path) {
 }
 
 std::vector<Report> parse(const std::string &text) {
-    const std::vector<std::string> lines = lines_of(text);
+    const std::vector<std::string> lines = text_lines(text);
     std::vector<Report> reports;
     std::size_t at = 0;
     // The C++ runtime names an exception that nothing caught before the report of its abort.
@@ -701,7 +684,7 @@ std::vector<Report> parse(const std::string &text) {
 
 std::string own_output(const std::string &text) {
     std::string own;
-    for (const std::string &line : lines_of(text)) {
+    for (const std::string &line : text_lines(text)) {
         std::string words;
         Frame where;
         const Start start = report_start(line, words, where);
