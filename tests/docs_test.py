@@ -169,70 +169,63 @@ def check_reports(path, checker, commands):
     return failures
 
 
-def check_explanations(path, checker, compiler, flags, work):
-    """Each explanation of a failed build that the guide shows is what the checker prints."""
+def check_shown(path, blocks, table, printed_for, what):
+    """Each block of the guide is what `printed_for(index, mistake)` gives for its mistake of
+    `table` (lines, or a sentence that says why there are none); `what` names the blocks."""
     failures = 0
-    blocks = markdown_doc.explanations(path)
-    table = {mistake.name: mistake for mistake in mistakes.load()}
     for index, block in enumerate(blocks):
         mistake = table.get(block.name)
         if mistake is None:
             print(f"FAIL {path}:{block.line}: no mistake of the table is {block.name!r}")
             failures += 1
             continue
-        _, _, printed, _ = mistakes.build(mistake, ROOT, work / str(index) / mistake.program,
-                                          compiler, flags.split(), [str(checker)])
-        lines = (printed or "").strip("\n").splitlines()
-        if not shows(block.text, lines):
-            print(f"FAIL {path}:{block.line}: the explanation is not what the checker prints:")
+        lines = printed_for(index, mistake)
+        if isinstance(lines, str):
+            print(f"FAIL {path}:{block.line}: {lines}")
+            failures += 1
+        elif not shows(block.text, lines):
+            print(f"FAIL {path}:{block.line}: the {what} is not what the checker prints:")
             print("\n".join(lines))
             failures += 1
         else:
             print(f"ok {path}:{block.line} ({block.name})")
     if not blocks:
-        print(f"FAIL: {path} shows no explanation of a failed build")
+        print(f"FAIL: {path} shows no {what}")
         failures += 1
     return failures
+
+
+def check_explanations(path, checker, compiler, flags, work):
+    """Each explanation of a failed build that the guide shows is what the checker prints."""
+    def printed_for(index, mistake):
+        _, _, printed, _ = mistakes.build(mistake, ROOT, work / str(index) / mistake.program,
+                                          compiler, flags.split(), [str(checker)])
+        return (printed or "").strip("\n").splitlines()
+
+    table = {mistake.name: mistake for mistake in mistakes.load()}
+    return check_shown(path, markdown_doc.explanations(path), table, printed_for,
+                       "explanation of a failed build")
 
 
 def check_faults(path, checker, compiler, flags, runtime, launcher, work):
     """Each explanation of a fault that the guide shows is what the exercise's check prints."""
-    failures = 0
-    blocks = markdown_doc.faults(path)
-    table = {mistake.name: mistake for mistake in faults.load()}
-    for index, block in enumerate(blocks):
-        mistake = table.get(block.name)
-        if mistake is None:
-            print(f"FAIL {path}:{block.line}: no mistake of tests/runtime/faults.json is {block.name!r}")
-            failures += 1
-            continue
+    def printed_for(index, mistake):
         # What the learner's build sees, or else memcheck on a plain build.
         memcheck = not mistake.sees("gcc")
         if memcheck and not launcher:
-            print(f"FAIL {path}:{block.line}: {block.name!r} is seen under memcheck only: "
-                  "install the Debian package valgrind")
-            failures += 1
-            continue
+            return f"{mistake.name!r} is seen under memcheck only: install the Debian package valgrind"
         folder = work / str(index)
         built_with = flags.split() + ([] if memcheck else runtime.split())
         _, program, output, status = faults.build(mistake, ROOT, folder, compiler, built_with)
         if status != 0:
-            print(f"FAIL {path}:{block.line}: the mistake does not build:\n{output}")
-            failures += 1
-            continue
+            return f"the mistake does not build:\n{output}"
         _, printed = faults.check(mistake, [str(checker)], program, folder / "ejecucion.json",
                                   launcher.split() if memcheck else [])
-        lines = printed.strip("\n").splitlines()
-        if not shows(block.text, lines):
-            print(f"FAIL {path}:{block.line}: the explanation is not what the check prints:")
-            print("\n".join(lines))
-            failures += 1
-        else:
-            print(f"ok {path}:{block.line} ({block.name})")
-    if not blocks:
-        print(f"FAIL: {path} shows no explanation of a fault as the program runs")
-        failures += 1
-    return failures
+        return printed.strip("\n").splitlines()
+
+    table = {mistake.name: mistake for mistake in faults.load()}
+    return check_shown(path, markdown_doc.faults(path), table, printed_for,
+                       "explanation of a fault as the program runs")
 
 
 def check_exercises(path):
