@@ -9,15 +9,11 @@
 // PYTHON runs tests/compiler/mistakes.py, which makes the table's mistakes in the programs.
 
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
-import { readFileSync } from "node:fs";
-import { join } from "node:path";
 import { after, test } from "node:test";
-import { pathToFileURL } from "node:url";
 import { parseArgs } from "node:util";
 import { explainBuild } from "../../src/check/learner-report.js";
-import { compile, options } from "../../src/compile/compile.js";
-import { SITE, WARNINGS_FILE } from "../../src/site-paths.js";
+import { compile } from "../../src/compile/compile.js";
+import { mistakeTable } from "../support/mistake-tables.mjs";
 
 const { values } = parseArgs({
   options: {
@@ -27,14 +23,7 @@ const { values } = parseArgs({
     python: { type: "string" },
   },
 });
-const { runClang } = await import(pathToFileURL(join(values.compiler, "bundle.js")));
-const flags = options(JSON.parse(readFileSync(join(values.compiler, WARNINGS_FILE), "utf8")).clang);
-const checker = new WebAssembly.Module(readFileSync(join(values.site, SITE.exercises, "comprobador.wasm")));
-const mistakes = JSON.parse(
-  execFileSync(values.python, [join(values.root, "tests/compiler/mistakes.py"), "--root", values.root], {
-    encoding: "utf8",
-  }),
-);
+const { runClang, flags, checker, mistakes } = await mistakeTable(values, "tests/compiler/mistakes.py");
 
 // What a learner waits for, once the compiler has ended, before the explanations are shown.
 const LIMIT_MS = 50;

@@ -10,18 +10,17 @@
 // another table of the same form.
 
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { test } from "node:test";
-import { pathToFileURL } from "node:url";
 import { parseArgs } from "node:util";
 import { check } from "../../src/check/check-exercise.js";
 import { caseLimits, explainFault, reporter } from "../../src/check/learner-report.js";
-import { compile, options } from "../../src/compile/compile.js";
+import { compile } from "../../src/compile/compile.js";
 import { instrumentFaults } from "../../src/faults/instrument.js";
 import { runCase } from "../../src/runtime/run-case.js";
-import { SITE, WARNINGS_FILE } from "../../src/site-paths.js";
+import { SITE } from "../../src/site-paths.js";
+import { mistakeTable } from "../support/mistake-tables.mjs";
 
 const { values } = parseArgs({
   options: {
@@ -32,24 +31,8 @@ const { values } = parseArgs({
     table: { type: "string" },
   },
 });
-const { runClang } = await import(pathToFileURL(join(values.compiler, "bundle.js")));
-const flags = options(JSON.parse(readFileSync(join(values.compiler, WARNINGS_FILE), "utf8")).clang);
-const checker = new WebAssembly.Module(readFileSync(join(values.site, SITE.exercises, "comprobador.wasm")));
+const { runClang, flags, checker, mistakes } = await mistakeTable(values, "tests/runtime/faults.py");
 const exercises = (program) => JSON.parse(readFileSync(join(values.site, SITE.exercises, `${program}.json`), "utf8"));
-const mistakes = JSON.parse(
-  execFileSync(
-    values.python,
-    [
-      join(values.root, "tests/runtime/faults.py"),
-      "--root",
-      values.root,
-      ...(values.table ? ["--table", values.table] : []),
-    ],
-    {
-      encoding: "utf8",
-    },
-  ),
-);
 const { seconds, bytes } = await caseLimits(checker);
 
 for (const mistake of mistakes) {
