@@ -5,65 +5,33 @@ page's test in Node (web/tests/compile/explain-test.mjs) from the same file.
 """
 
 import json
-import os
 import shutil
 import subprocess
+import sys
 from dataclasses import dataclass, field
 from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
+from edits import Edit  # noqa: E402
 
 TABLE = Path(__file__).with_name("mistakes.json")
 # Where the checker's own words begin, after the compiler's output.
 FAILED_BUILD = "\nTu programa no compila"
 
 
-@dataclass
-class Mistake:
-    name: str
-    program: str
-    file: str
-    find: str
-    replace: str
-    rule: str
-    names: list
-    at: str = ""
+@dataclass(kw_only=True)
+class Mistake(Edit):
     builds: list = field(default_factory=list)  # "compiler: why"
 
     def files(self, root):
         """The program's files with the mistake made: {name: text}."""
         folder = Path(root) / self.program
-        files = {path.name: path.read_text(encoding="utf-8")
-                 for path in sorted(folder.iterdir()) if path.suffix in (".cpp", ".h")}
-        text = files[self.file]
-        if self.find not in text:
-            raise ValueError(f"{self.name}: {self.file} no longer holds {self.find!r}")
-        self.original = text
-        files[self.file] = text.replace(self.find, self.replace, 1)
-        return files
-
-    def line(self, files):
-        """The line to change in the file with the mistake: the edit's, or the first that
-        holds `at`."""
-        text = files[self.file]
-        if self.at:
-            return text.count("\n", 0, text.index(self.at)) + 1
-        # The edit begins where the file with the mistake first differs from the program.
-        edit = len(os.path.commonprefix([self.original, text]))
-        return text.count("\n", 0, edit) + 1
+        return self.made({path.name: path.read_text(encoding="utf-8")
+                          for path in sorted(folder.iterdir()) if path.suffix in (".cpp", ".h")})
 
     def problems(self, explanation, files):
         """What the explanation gets wrong, as sentences; none when it is right."""
-        wrong = []
-        if explanation is None:
-            return ["no explanation"]
-        if explanation["rule"] != self.rule:
-            wrong.append(f"rule {explanation['rule']}, not {self.rule}")
-        expected = f"{self.file}, línea {self.line(files)}: "
-        if explanation["file"] != self.file or not explanation["text"].startswith(expected):
-            wrong.append(f"does not begin {expected!r}")
-        for name in self.names:
-            if name not in explanation["text"]:
-                wrong.append(f"does not say {name!r}")
-        return wrong
+        return self.wrong(explanation, files, self.rule, self.names)
 
 
 def build(mistake, root, folder, compiler, flags, checker=None):

@@ -7,12 +7,15 @@ them.
 """
 
 import json
-import os
 import shutil
 import subprocess
+import sys
 import tempfile
 from dataclasses import dataclass, field
 from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
+from edits import Edit  # noqa: E402
 
 TABLE = Path(__file__).with_name("faults.json")
 EXERCISES = Path(__file__).resolve().parent.parent.parent / "ejercicios"
@@ -20,18 +23,10 @@ EXERCISES = Path(__file__).resolve().parent.parent.parent / "ejercicios"
 SEEN = ("gcc", "clang", "memcheck", "mingw")
 
 
-@dataclass
-class Mistake:
-    name: str
-    program: str
-    file: str
-    find: str
-    replace: str
+@dataclass(kw_only=True)
+class Mistake(Edit):
     exercise: str
     case: str
-    rule: str
-    names: list
-    at: str = ""
     solution: str = ""
     seen: list = field(default_factory=lambda: ["gcc", "clang"])
     mingw: str = ""
@@ -61,24 +56,15 @@ class Mistake:
             subprocess.run(["git", "init", "--quiet"], cwd=folder, check=True)
             patch = source / "soluciones" / f"{self.solution}.patch"
             subprocess.run(["git", "apply", str(patch)], cwd=folder, check=True)
-        files = {path.name: path.read_text(encoding="utf-8")
-                 for path in sorted(target.iterdir()) if path.suffix in (".cpp", ".h")}
-        text = files[self.file]
-        if self.find not in text:
-            raise ValueError(f"{self.name}: {self.file} no longer holds {self.find!r}")
-        self.original = text
-        files[self.file] = text.replace(self.find, self.replace, 1)
+        files = self.made({path.name: path.read_text(encoding="utf-8")
+                           for path in sorted(target.iterdir()) if path.suffix in (".cpp", ".h")})
         (target / self.file).write_text(files[self.file], encoding="utf-8")
         return files
 
-    def line(self, files):
+    def line(self, files, at_end=True):
         """The line where the explanation begins: where `at` ends in the file with the mistake,
         or the edit's first line."""
-        text = files[self.file]
-        if self.at:
-            return text.count("\n", 0, text.index(self.at) + len(self.at.rstrip("\n"))) + 1
-        edit = len(os.path.commonprefix([self.original, text]))
-        return text.count("\n", 0, edit) + 1
+        return super().line(files, at_end)
 
     def case_index(self):
         table = json.loads((EXERCISES / f"{self.program}.json").read_text(encoding="utf-8"))
@@ -86,21 +72,10 @@ class Mistake:
         return next(i for i, c in enumerate(exercise["cases"]) if c["name"] == self.case)
 
     def problems(self, explanation, files, build):
-        """What the explanation gets wrong, as sentences; none when it is right."""
-        if explanation is None:
-            return ["no explanation"]
-        wrong = []
-        rule = self.expected_rule(build)
-        if explanation["rule"] != rule:
-            wrong.append(f"rule {explanation['rule']}, not {rule}")
-        expected = f"{self.file}, línea {self.line(files)}: "
-        if explanation["file"] != self.file or not explanation["text"].startswith(expected):
-            wrong.append(f"does not begin {expected!r}")
-        # Under MinGW the names are those of the line, which the rule there may not say.
-        for name in self.names if build != "mingw" else []:
-            if name not in explanation["text"]:
-                wrong.append(f"does not say {name!r}")
-        return wrong
+        """What the explanation gets wrong, as sentences; none when it is right. Under MinGW the
+        names are those of the line, which the rule there may not say."""
+        return self.wrong(explanation, files, self.expected_rule(build),
+                          self.names if build != "mingw" else [], at_end=True)
 
 
 def build(mistake, root, folder, compiler, flags, windows=False):
