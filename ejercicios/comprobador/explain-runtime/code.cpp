@@ -191,6 +191,21 @@ std::string called_name(const std::string &function) {
     return explain::rules::unqualified(name);
 }
 
+std::string allocation_of(const std::string &code) {
+    std::size_t at = program::find_word(code, "new");
+    if (at == std::string::npos) {
+        at = code.find("alloc(");
+        while (at != std::string::npos && at > 0 && program::identifier_char(code[at - 1])) {
+            at--;
+        }
+    }
+    if (at == std::string::npos) {
+        return program::trim(code);
+    }
+    const std::size_t end = code.find(';', at);
+    return program::trim(code.substr(at, end == std::string::npos ? end : end - at));
+}
+
 std::string function_at(const Program &program, const std::string &file, long line) {
     const program::Block *function = program.function_at(file, line);
     return function == nullptr ? "" : called_name(program::declared_name(function->opener));
@@ -228,8 +243,13 @@ Place fault_place(const Context &context) {
     if (code.find('[') != std::string::npos) {
         return inner;
     }
-    // The innermost function's parameters that are references, and whether the line only uses
-    // one of them: then what went wrong came with the reference, from the caller.
+    // The innermost function's parameters that are references, and whether the line reads input
+    // into one of them whole (not into a field of it): then what went wrong came with the
+    // reference, from the caller.
+    std::string read;
+    if (!reads_here(code, read)) {
+        return inner;
+    }
     const program::Block *function = context.program.function_at(inner.file, inner.line);
     if (function == nullptr) {
         return inner;
@@ -249,8 +269,12 @@ Place fault_place(const Context &context) {
         }
         const std::string parameter = parameters.substr(start, end - start);
         const std::vector<std::string> names = program::identifiers(parameter);
-        if (parameter.find('&') != std::string::npos && !names.empty() &&
-            program::has_word(code, names.back())) {
+        const std::size_t at =
+            names.empty() ? std::string::npos : program::find_word(code, names.back());
+        const std::size_t after = at == std::string::npos ? at : at + names.back().size();
+        const bool whole = after != std::string::npos && code.compare(after, 1, ".") != 0 &&
+                           code.compare(after, 2, "->") != 0;
+        if (parameter.find('&') != std::string::npos && whole) {
             return context.learner[1];
         }
         start = end + 1;

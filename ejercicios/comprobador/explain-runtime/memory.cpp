@@ -415,13 +415,17 @@ bool freed_memory(const Context &c, Found &found) {
             (freed_known ? " con " + code_text(c.written(freed)) + ", en " + freed_at : "") + ": " +
             (pointer.empty() ? std::string("el puntero") : code_text(pointer)) +
             " sigue guardando su dirección, pero esa memoria ya no es del programa.";
-        found.how = "Usa la memoria antes de devolverla: el `delete` va después de su último uso.";
+        const bool c_free = freed_known && c.code(freed).find("free") != std::string::npos;
+        found.how = std::string("Usa la memoria antes de devolverla: el `") +
+                    (c_free ? "free" : "delete") + "` va después de su último uso.";
         return true;
     }
     if (report.kind == "double-free" && !report.null_address) {
         found.what = code_text(line) + " devuelve otra vez memoria que el programa ya devolvió" +
                      (freed_known ? ", en " + freed_at : "") + ".";
-        found.how = "Lo que se pide con `new` se devuelve una sola vez: quita uno de los dos.";
+        const bool c_free = c.code(place).find("free") != std::string::npos;
+        found.how = std::string("Lo que se pide con `") + (c_free ? "malloc" : "new") +
+                    "` se devuelve una sola vez: quita uno de los dos.";
         return true;
     }
     // A mismatch with memory of no allocation is memory that no `new` gave: AddressSanitizer
@@ -434,6 +438,34 @@ bool freed_memory(const Context &c, Found &found) {
                      "`new[]` se devuelve con `delete[]`, y lo que se pide con `new`, con "
                      "`delete`.";
         found.how = "Usa la forma que corresponde a su `new`.";
+        Place allocated;
+        if (learner_line(report.object.allocated, c.program, allocated)) {
+            // The way to give it back, made from the line as written.
+            const std::string given = allocation_of(c.code(allocated));
+            const bool array = given.find('[') != std::string::npos;
+            const bool c_alloc = given.find("alloc(") != std::string::npos;
+            std::string fix = program::trim(line);
+            const std::size_t del = program::find_word(fix, "delete");
+            const std::size_t brackets = fix.find("[]", del);
+            const bool add =
+                !c_alloc && del != std::string::npos && array && brackets == std::string::npos;
+            const bool drop =
+                !c_alloc && del != std::string::npos && !array && brackets != std::string::npos;
+            if (add) {
+                fix.insert(del + 6, "[]");
+            } else if (drop) {
+                fix.erase(brackets, 2);
+            } else {
+                fix.clear();
+            }
+            found.what +=
+                " Esta memoria se pidió con " + code_text(given) + ", en " +
+                (allocated.file == place.file ? "la línea " : allocated.file + ", línea ") +
+                std::to_string(allocated.line) + ".";
+            found.how = c_alloc       ? "Lo que se pide con `malloc` se devuelve con `free`."
+                        : fix.empty() ? found.how
+                                      : "Devuélvela así: " + code_text(fix) + ".";
+        }
         return true;
     }
     // A free of memory that is not the heap's; Clang 14 takes a stack array for a null pointer

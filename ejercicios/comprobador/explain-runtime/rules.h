@@ -65,6 +65,10 @@ std::vector<std::string> code_texts(const std::vector<std::string> &names);
 // int)", "hayRadio" of "calcular::hayRadio()".
 std::string called_name(const std::string &function);
 
+// The allocation of a line: `new int[n]` of `int *datos = new int[n];`, `malloc(n)` of `char *copia
+// = (char *)malloc(n);`; the whole line when it has none.
+std::string allocation_of(const std::string &code);
+
 // The name of the function of the program that holds `file`:`line`; "" outside any.
 std::string function_at(const Program &program, const std::string &file, long line);
 

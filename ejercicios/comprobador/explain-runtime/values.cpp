@@ -23,16 +23,6 @@ std::string statement(const Context &c, const Place &place) {
     return line;
 }
 
-// The `new` of a line: `new int[n]` of `int *datos = new int[n];`.
-std::string allocation_of(const std::string &code) {
-    const std::size_t at = code.find("new");
-    if (at == std::string::npos) {
-        return program::trim(code);
-    }
-    const std::size_t end = code.find(';', at);
-    return program::trim(code.substr(at, end == std::string::npos ? end : end - at));
-}
-
 // The variable that a statement gives a value to: `suma` of `suma += x`; "" when none.
 std::string receiver(const std::string &code) {
     for (std::size_t at = code.find('='); at != std::string::npos; at = code.find('=', at + 1)) {
