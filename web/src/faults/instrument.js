@@ -65,8 +65,9 @@ const ACCESS = {
 const FRAME_MAGIC = new Set([0x41b58ab3, 0x45e0360e]);
 
 // The runtime's own functions, which are left as they are; and the library's, which are not.
+// C++'s operators new and delete are the runtime's too.
 const RUNTIME =
-  /^(__checks_|checks_|__asan_|__ubsan_)|^(malloc|free|calloc|realloc|aligned_alloc|posix_memalign|malloc_usable_size|__libc_malloc|__libc_free|__libc_calloc)$/;
+  /^(__checks_|checks_|__asan_|__ubsan_|operator new|operator delete)|^(malloc|free|calloc|realloc|aligned_alloc|posix_memalign|malloc_usable_size|__libc_malloc|__libc_free|__libc_calloc)$/;
 
 // The C library calls the learner's main by another name.
 const MAIN = new Set(["__original_main", "__main_void", "__main_argc_argv"]);

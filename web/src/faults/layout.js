@@ -60,6 +60,10 @@ export const CHECK_OPTIONS = [
   "-asan-instrument-reads=0",
   "-mllvm",
   "-asan-instrument-writes=0",
+  // Nor the atomic operations (a std::shared_ptr's count), whose checks would call the
+  // sanitizer's own report functions, which the page's runtime does not have.
+  "-mllvm",
+  "-asan-instrument-atomics=0",
   "-mllvm",
   "-asan-use-after-return=never",
   "-Xclang",

@@ -41,7 +41,27 @@ export const FAULT = {
   outOfMemory: 9,
   // Told by the page, not by the runtime: the program called abort (a trap of "unreachable").
   aborted: 10,
+  mismatch: 11,
 };
+
+// How a heap block was asked for and given back (the runtime's WAY_*), in the C++ library's
+// names as the sanitizers write them in a stack and in a mismatch's heading.
+const WAYS = [
+  { given: "malloc", back: "free", named: "malloc", backNamed: "free" },
+  {
+    given: "operator new(unsigned long)",
+    back: "operator delete(void*)",
+    named: "operator new",
+    backNamed: "operator delete",
+  },
+  {
+    given: "operator new[](unsigned long)",
+    back: "operator delete[](void*)",
+    named: "operator new []",
+    backNamed: "operator delete []",
+  },
+];
+const way = (index) => WAYS[index] ?? WAYS[0];
 
 const UNDEFINED = {
   add: 1,
@@ -181,6 +201,18 @@ export function faultReport(memory, record, table) {
     ];
     if (block) lines.push("", ...heapLines(block, address, 0, placed, at0));
     lines.push("", `SUMMARY: AddressSanitizer: ${kind === FAULT.doubleFree ? "double-free" : "bad-free"}`);
+    return { kind, text: lines.join("\n") };
+  }
+  if (kind === FAULT.mismatch) {
+    const block = heapBlock(address + 0, at, word);
+    const back = way(word("check"));
+    const lines = [
+      heading(`alloc-dealloc-mismatch (${way(block?.way).named} vs ${back.backNamed}) on ${hex(address)}`),
+      `    #0 ${hex(0)} in ${back.back}`,
+      stack(frames).replace(/#(\d+)/g, (_, n) => `#${Number(n) + 1}`),
+    ];
+    if (block) lines.push("", ...heapLines(block, address, 0, placed, at0));
+    lines.push("", "SUMMARY: AddressSanitizer: alloc-dealloc-mismatch");
     return { kind, text: lines.join("\n") };
   }
   if (kind === FAULT.stack) {
@@ -356,6 +388,7 @@ function heapBlock(address, at, word) {
         size: at(header + 4),
         site: at(header + 12),
         freedAt: at(header + 16),
+        way: at(header + 24),
         freed: magic === FREED_MAGIC,
       };
     }
@@ -378,7 +411,7 @@ function heapLines(block, address, shadow, placed, frameLine) {
   if (block.freed) {
     lines.push(
       "freed by thread T0 here:",
-      `    #0 ${hex(0)} in free`,
+      `    #0 ${hex(0)} in ${way(block.way).back}`,
       frameLine(block.freedAt).replace("#0", "#1"),
       "",
     );
@@ -386,7 +419,7 @@ function heapLines(block, address, shadow, placed, frameLine) {
   } else {
     lines.push("allocated by thread T0 here:");
   }
-  lines.push(`    #0 ${hex(0)} in malloc`, frameLine(block.site).replace("#0", "#1"));
+  lines.push(`    #0 ${hex(0)} in ${way(block.way).given}`, frameLine(block.site).replace("#0", "#1"));
   void shadow;
   void placed;
   return lines;

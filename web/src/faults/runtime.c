@@ -40,7 +40,8 @@ enum {
     FAULT_STACK = 6,        // the stack used up: a call without end
     FAULT_LOOP = 7,         // a loop that goes on past the time limit
     FAULT_UNDEFINED = 8,    // an operation that the language leaves undefined
-    FAULT_OUT_OF_MEMORY = 9 // more memory than the program may have
+    FAULT_OUT_OF_MEMORY = 9, // more memory than the program may have
+    FAULT_MISMATCH = 11      // memory given back otherwise than it was asked for
 };
 
 #define STACK_DEPTH 64
@@ -54,7 +55,8 @@ struct fault {
     uint32_t size;      // how many bytes
     uint32_t write;     // 1 for a write, 0 for a read
     uint32_t shadow;    // what the shadow byte said
-    uint32_t check;     // for FAULT_UNDEFINED: which check (UNDEFINED_*)
+    uint32_t check;     // for FAULT_UNDEFINED: which check (UNDEFINED_*); for FAULT_MISMATCH,
+                        // how the memory was given back (WAY_*)
     uint32_t data;      // for FAULT_UNDEFINED: the compiler's description of the place and types
     uint32_t values[2]; // for FAULT_UNDEFINED: the operands as the compiler passes them
     uint32_t stack_now; // the stack pointer, and the stack's bounds
@@ -534,6 +536,9 @@ void __ubsan_handle_float_cast_overflow(void *data, uintptr_t from) {
 #define FREED_MAGIC 0x46726565u
 #define QUARANTINE (16u << 20)
 
+// How a block was asked for: malloc's, new's and new[]'s are each given back their own way.
+enum { WAY_MALLOC = 0, WAY_NEW = 1, WAY_NEW_ARRAY = 2 };
+
 struct block {
     uint32_t magic;    // BLOCK_MAGIC while given, FREED_MAGIC once given back
     uint32_t size;     // what was asked for
@@ -541,6 +546,7 @@ struct block {
     uint32_t site;     // where it was given (the learner's last place)
     uint32_t freed_at; // where it was given back
     struct block *next; // in the quarantine, or among the blocks to give again
+    uint32_t way;      // WAY_*
 };
 
 static struct block *quarantine_first, *quarantine_last, *reusable;
@@ -607,6 +613,7 @@ static void *checks_give(uint32_t size, uint32_t alignment, int zeroed) {
     header->site = current_site;
     header->freed_at = 0;
     header->next = 0;
+    header->way = WAY_MALLOC;
     checks_poison(start, user, HEAP_REDZONE);
     checks_unpoison(user, user + size);
     checks_poison(checks_round_up(user + size, 8), start + span, HEAP_REDZONE);
@@ -643,7 +650,7 @@ int posix_memalign(void **out, size_t alignment, size_t size) {
     return 0;
 }
 
-void free(void *pointer) {
+static void checks_take_back(void *pointer, uint32_t way) {
     if (pointer == 0) {
         return;
     }
@@ -655,6 +662,11 @@ void free(void *pointer) {
     if (block->magic == FREED_MAGIC) {
         record.size = block->size;
         checks_fail(FAULT_DOUBLE_FREE, 0);
+    }
+    if (block->way != way) {
+        record.size = block->size;
+        record.check = way;
+        checks_fail(FAULT_MISMATCH, 0);
     }
     block->magic = FREED_MAGIC;
     block->freed_at = current_site;
@@ -679,6 +691,55 @@ void free(void *pointer) {
         oldest->next = reusable;
         reusable = oldest;
     }
+}
+
+void free(void *pointer) {
+    checks_take_back(pointer, WAY_MALLOC);
+}
+
+// C++'s own, in place of the C++ library's (which it lets a program replace): they remember how
+// the memory was asked for. The library's sized and aligned forms call these or malloc and free
+// themselves; its nothrow forms would call malloc, so they are here too.
+static void *checks_new(size_t size, uint32_t way) {
+    void *given = checks_give((uint32_t)size, 16, 0);
+    ((struct block *)((uintptr_t)given - HEADER))->way = way;
+    return given;
+}
+void *_Znwm(size_t size) {
+    return checks_new(size, WAY_NEW);
+}
+void *_Znam(size_t size) {
+    return checks_new(size, WAY_NEW_ARRAY);
+}
+void _ZdlPv(void *pointer) {
+    checks_take_back(pointer, WAY_NEW);
+}
+void _ZdaPv(void *pointer) {
+    checks_take_back(pointer, WAY_NEW_ARRAY);
+}
+void _ZdlPvm(void *pointer, size_t size) {
+    (void)size;
+    checks_take_back(pointer, WAY_NEW);
+}
+void _ZdaPvm(void *pointer, size_t size) {
+    (void)size;
+    checks_take_back(pointer, WAY_NEW_ARRAY);
+}
+void *_ZnwmRKSt9nothrow_t(size_t size, const void *nothrow) {
+    (void)nothrow;
+    return checks_new(size, WAY_NEW);
+}
+void *_ZnamRKSt9nothrow_t(size_t size, const void *nothrow) {
+    (void)nothrow;
+    return checks_new(size, WAY_NEW_ARRAY);
+}
+void _ZdlPvRKSt9nothrow_t(void *pointer, const void *nothrow) {
+    (void)nothrow;
+    checks_take_back(pointer, WAY_NEW);
+}
+void _ZdaPvRKSt9nothrow_t(void *pointer, const void *nothrow) {
+    (void)nothrow;
+    checks_take_back(pointer, WAY_NEW_ARRAY);
 }
 
 void *realloc(void *pointer, size_t size) {

@@ -82,6 +82,30 @@ const FAULTS = [
     says: ["freed by thread T0 here:", "in main a.cpp:4"],
   },
   {
+    name: "an array from new[] given back with delete, in another function",
+    source: program(
+      "    int *notas = new int[3];\n    notas[0] = 7;\n    cerrar(notas);\n",
+      "void cerrar(int *notas) {\n    delete notas;\n}\n",
+    ),
+    stdin: "",
+    first: "AddressSanitizer: alloc-dealloc-mismatch (operator new [] vs operator delete)",
+    at: "a.cpp:3",
+    says: [
+      "in operator delete(void*)",
+      "allocated by thread T0 here:",
+      "in operator new[](unsigned long)",
+      "in main a.cpp:6",
+    ],
+  },
+  {
+    name: "memory from new given back with free",
+    source: `#include <cstdlib>\n${program("    int *p = new int(5);\n    std::free(p);\n")}`,
+    stdin: "",
+    first: "AddressSanitizer: alloc-dealloc-mismatch (operator new vs free)",
+    at: "a.cpp:5",
+    says: ["in operator new(unsigned long)", "in main a.cpp:4"],
+  },
+  {
     name: "a null pointer used",
     source: program(
       "    Nodo *p = nullptr;\n    int n = 0;\n    std::cin >> n;\n    if (n > 0) p = new Nodo{n};\n    std::cout << p->valor;\n",
@@ -208,6 +232,21 @@ const RIGHT = [
       "struct Punto {\n    int x;\n    char nombre;\n};\nPunto medio(int a, int b) {\n    Punto p;\n    p.x = (a + b) / 2;\n    p.nombre = 'M';\n    return p;\n}\n",
     )}`,
     "10010015",
+  ],
+  [
+    "each way of asking for memory given back its own way",
+    `#include <cstdlib>\n#include <new>\n${program(
+      "    int *uno = new int(1);\n    int *tres = new int[3]();\n    int *nada = new (std::nothrow) int(2);\n    int *c = static_cast<int *>(std::malloc(sizeof(int)));\n    *c = 4;\n    std::cout << *uno + tres[2] + *nada + *c;\n    delete uno;\n    delete[] tres;\n    delete nada;\n    std::free(c);\n",
+    )}`,
+    "7",
+  ],
+  [
+    "an over-aligned type, and the library's own pointers, a shared one's count among them",
+    `#include <memory>\n#include <string>\n#include <vector>\n${program(
+      '    Bloque *x = new Bloque;\n    x->a = 1;\n    Bloque *y = new Bloque[2];\n    y[1].a = 2;\n    std::unique_ptr<int> u(new int(3));\n    std::unique_ptr<int[]> w(new int[2]());\n    auto s = std::make_shared<std::string>("hola");\n    std::vector<Bloque> v(3);\n    std::cout << x->a + y[1].a + *u + w[1] + static_cast<int>(s->size() + v.size());\n    delete x;\n    delete[] y;\n',
+      "struct alignas(64) Bloque {\n    int a;\n};\n",
+    )}`,
+    "13",
   ],
   [
     "recursion that ends, and memory given and given back many times",
