@@ -135,8 +135,10 @@ bool endless_loop(const Context &c, Found &found) {
         const std::string answer = last_taken(c.input);
         const bool word = !answer.empty() && !is_number(answer) &&
                           numeric(c.program, read.name, in->file, in->line);
+        const bool scanf = !read.call.empty();
         const std::string reading =
-            code_text("std::cin >> " + (read.name.empty() ? "x" : read.name));
+            scanf ? code_text(read.call)
+                  : code_text("std::cin >> " + (read.name.empty() ? "x" : read.name));
         // A read in a function that the loop calls cannot move into the loop's condition: what
         // it may do is change what the condition looks at.
         const bool own = read.file == loop.file && read.line >= head && read.line <= loop.last;
@@ -149,10 +151,30 @@ bool endless_loop(const Context &c, Found &found) {
         }
         const std::vector<std::string> watched =
             code_texts(condition_names(c.program, loop.condition));
+        const std::string bare = reading.substr(1, reading.size() - 2);
         const std::string own_end =
-            "el bucle tiene que terminar: usa la lectura en la condición, como en " +
-            code_text("while (" + reading.substr(1, reading.size() - 2) + " && ...)") +
-            ", o haz que su fallo cambie lo que mira la condición.";
+            scanf ? "el bucle tiene que terminar: mira lo que devuelve, cuántos valores leyó, "
+                    "como en " +
+                        code_text("while (" + bare + " == 1 && ...)") + "."
+                  : "el bucle tiene que terminar: usa la lectura en la condición, como en " +
+                        code_text("while (" + bare + " && ...)") +
+                        ", o haz que su fallo cambie lo que mira la condición.";
+        // A name that the condition looks at and nothing in the loop changes is a mistake too
+        // (a count never counted), whatever the input does.
+        const std::vector<std::string> changed =
+            changed_names(c.program, loop.file, head, loop.last);
+        std::vector<std::string> unchanged;
+        for (const std::string &name : condition_names(c.program, loop.condition)) {
+            if (std::find(changed.begin(), changed.end(), name) == changed.end()) {
+                unchanged.push_back(name);
+            }
+        }
+        const std::string also =
+            unchanged.empty()
+                ? ""
+                : " Además, nada dentro del bucle cambia " + listed(code_texts(unchanged), "ni") +
+                      (unchanged.size() == 1 ? ", que también mira" : ", que también miran") +
+                      " su condición.";
         std::string looked_at = "lo que mira la condición del bucle";
         if (!watched.empty()) {
             looked_at = listed(watched, "o") +
@@ -164,19 +186,26 @@ bool endless_loop(const Context &c, Found &found) {
         if (word) {
             found.what = start + "la respuesta «" + answer + "» no es un número, así que " +
                          reading + elsewhere +
-                         " falló, y `std::cin` se quedó en error: desde entonces cada lectura "
-                         "falla enseguida, sin leer nada.";
+                         (scanf ? " no pudo leerla y la dejó en la entrada: cada vuelta la "
+                                  "encuentra otra vez y vuelve a fallar, sin leer nada."
+                                : " falló, y `std::cin` se quedó en error: desde entonces cada "
+                                  "lectura falla enseguida, sin leer nada.");
             found.how = (own ? "Cuando la lectura falla, " + own_end : "Haz " + other_end) +
-                        " Si lo que quieres es volver a preguntar, limpia antes el error con "
-                        "`std::cin.clear()` y descarta la línea con `std::cin.ignore(...)`.";
+                        (scanf ? " Si lo que quieres es volver a preguntar, descarta antes lo "
+                                 "que no pudo leer, con " +
+                                     code_text("std::scanf(\"%*s\")") + "."
+                               : " Si lo que quieres es volver a preguntar, limpia antes el error "
+                                 "con `std::cin.clear()` y descarta la línea con "
+                                 "`std::cin.ignore(...)`.") +
+                        also;
             return true;
         }
         if (!c.input.known || c.input.ended || c.input.left == 0) {
             found.what = start +
                          "la entrada se acabó, y desde entonces cada lectura falla enseguida, "
                          "sin esperar, así que el bucle sigue para siempre.";
-            found.how =
-                "Cuando " + reading + elsewhere + " falla, " + (own ? own_end : "haz " + other_end);
+            found.how = "Cuando " + reading + elsewhere + " falla, " +
+                        (own ? own_end : "haz " + other_end) + also;
             return true;
         }
     } else {

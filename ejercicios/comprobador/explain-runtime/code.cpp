@@ -62,7 +62,16 @@ bool reads_here(const std::string &code, std::string &read) {
         }
         return true;
     }
-    return program::has_word(code, "getline") || program::has_word(code, "scanf") ||
+    const std::size_t scanf_at = program::find_word(code, "scanf");
+    if (scanf_at != std::string::npos && read.empty()) {
+        // What it reads into: the first name given by address, `edad` of `&edad`.
+        const std::size_t address = code.find('&', scanf_at);
+        const std::vector<std::string> names = address == std::string::npos
+                                                   ? std::vector<std::string>{}
+                                                   : program::identifiers(code.substr(address));
+        read = names.empty() ? "" : names[0];
+    }
+    return program::has_word(code, "getline") || scanf_at != std::string::npos ||
            program::has_word(code, "getchar");
 }
 
@@ -73,6 +82,16 @@ bool reads_within(const Program &program, const std::string &file, long first, l
         if (reads_here(code, read.name)) {
             read.file = file;
             read.line = line;
+            const std::size_t call = program::find_word(code, "scanf");
+            const std::size_t close = call == std::string::npos
+                                          ? call
+                                          : explain::rules::closing(code, code.find('(', call));
+            if (close != std::string::npos) {
+                const std::string written = program.line(file, line);
+                const std::size_t start =
+                    call >= 5 && code.compare(call - 5, 5, "std::") == 0 ? call - 5 : call;
+                read.call = written.substr(start, close - start + 1);
+            }
             return true;
         }
         if (depth == 0) {
@@ -194,9 +213,16 @@ std::string called_name(const std::string &function) {
 std::string allocation_of(const std::string &code) {
     std::size_t at = program::find_word(code, "new");
     if (at == std::string::npos) {
-        at = code.find("alloc(");
+        // malloc's and calloc's call, to its closing parenthesis.
+        const std::size_t open = code.find("alloc(");
+        at = open;
         while (at != std::string::npos && at > 0 && program::identifier_char(code[at - 1])) {
             at--;
+        }
+        const std::size_t close =
+            open == std::string::npos ? open : explain::rules::closing(code, open + 5);
+        if (close != std::string::npos) {
+            return code.substr(at, close - at + 1);
         }
     }
     if (at == std::string::npos) {

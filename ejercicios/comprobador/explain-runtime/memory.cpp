@@ -299,6 +299,44 @@ bool outside_array(const Context &c, Found &found) {
     std::vector<long> indices;
     const Indexing indexing = indexing_near(code, column, report.object.name);
     if (!element_reached(c, place, array, indices)) {
+        Place allocated;
+        const Object &object = report.object;
+        bool text = false;
+        const std::string copier = indexing.name.empty() ? library_copy(code, text) : "";
+        if (object.where == Object::Where::heap && object.end > object.begin &&
+            learner_line(object.allocated, c.program, allocated) &&
+            (!copier.empty() || !indexing.name.empty())) {
+            // Memory of a size that the program computed: its bytes, and the one reached.
+            const long size = object.end - object.begin;
+            const long reached = object.offset - object.begin;
+            const std::string given = allocation_of(c.code(allocated));
+            found.what =
+                in_function(place) +
+                (copier.empty() ? code_text(indexing.text) : code_text(copier)) + " " +
+                verb(report.access) + " el byte " + std::to_string(reached) +
+                " de la memoria que pide " + code_text(given) + " en " +
+                (allocated.file == place.file ? "la línea " : allocated.file + ", línea ") +
+                std::to_string(allocated.line) + ", que tiene " + std::to_string(size) +
+                (size == 1 ? " byte" : " bytes, de 0 a " + std::to_string(size - 1)) + ".";
+            const std::size_t length = given.find("strlen(");
+            if (text && length != std::string::npos && given.find("+ 1") == std::string::npos) {
+                const std::size_t close = given.find(')', length);
+                const std::string measured = close == std::string::npos
+                                                 ? "strlen(...)"
+                                                 : given.substr(length, close - length + 1);
+                found.how = code_text(copier) +
+                            " escribe el texto entero y el `'\\0'` que lo "
+                            "termina, y " +
+                            code_text("strlen") + " no cuenta ese `'\\0'`: pide " +
+                            code_text(measured + " + 1") + " bytes.";
+            } else if (text) {
+                found.how = code_text(copier) + " escribe el texto entero y el `'\\0'` que lo "
+                                                "termina: pide bytes para todo eso.";
+            } else {
+                found.how = "Pide tanta memoria como la que vas a usar, o usa menos.";
+            }
+            return true;
+        }
         if (indexing.name.empty()) {
             return false;
         }
@@ -592,6 +630,20 @@ bool null_pointer(const Context &c, Found &found) {
         const std::string declaration = declared == 0 ? "" : c.program.code(in, declared);
         const bool set_null =
             program::has_word(declaration, "nullptr") || program::has_word(declaration, "NULL");
+        const std::size_t named = program::find_word(declaration, pointer);
+        if (program::has_word(declaration, "vector") && named != std::string::npos &&
+            code.find(pointer + "[") != std::string::npos) {
+            // An empty vector's elements are at no address: it has none.
+            const std::string type = program::trim(declaration.substr(0, named));
+            found.what = in_function(place) + code_text(c.written(place)) + " usa un elemento de " +
+                         code_text(pointer) +
+                         ", que no tiene ninguno: es un vector vacío, y `[]` " +
+                         "no crea elementos, solo usa los que ya tiene.";
+            found.how = "Añade cada elemento con " + code_text(pointer + ".push_back(...)") +
+                        ", o crea el vector ya con los que va a tener, como " +
+                        code_text(type + " " + pointer + "(n);") + ".";
+            return true;
+        }
         found.what =
             in_function(place) + code_text(c.written(place)) + " usa " + code_text(pointer) +
             ", que es un puntero nulo: no apunta a ningún objeto" +

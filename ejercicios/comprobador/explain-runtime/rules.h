@@ -140,6 +140,8 @@ struct Reading {
     std::string name;
     std::string file;
     long line = 0;
+    // For a read of the C library, its call as written: `std::scanf("%d", &edad)`.
+    std::string call;
 };
 // Whether the lines from `first` to `last` of `file` read the program's input, themselves or in
 // a function of the program that they call.

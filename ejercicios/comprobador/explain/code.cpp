@@ -196,10 +196,24 @@ bool declares(const std::string &code, const std::string &name) {
         const char previous = before > 0 ? code[before - 1] : '\0';
         const char next = after < code.size() ? code[after] : ';';
         const std::string word = program::identifier_at(code, static_cast<long>(before));
+        // A '>' that closes a template's arguments (`vector<int> v`), not one of `cin >> v`.
+        const auto angles = [&code, before](char c) {
+            return std::count(code.begin(), code.begin() + static_cast<long>(before), c);
+        };
+        const bool template_end = previous == '>' && angles('<') >= angles('>');
+        // A * or & of a declarator comes after a type (`int *p`, `string &s`), not after an
+        // operator or a parenthesis (`f(&edad)`, `= *p`).
+        std::size_t type_end = before;
+        while (type_end > 0 && std::string(" *&").find(code[type_end - 1]) != std::string::npos) {
+            type_end--;
+        }
+        const char type_last = type_end > 0 ? code[type_end - 1] : '\0';
+        const bool declarator = (previous == '*' || previous == '&') &&
+                                (program::identifier_char(type_last) || type_last == '>');
         const bool typed =
             (program::identifier_char(previous) && word != "return" && word != "case" &&
              word != "delete" && word != "new" && word != "else" && word != "throw") ||
-            previous == '*' || previous == '&' || previous == '>';
+            declarator || template_end;
         if (typed && std::string(";=[,)({").find(next) != std::string::npos) {
             return true;
         }
