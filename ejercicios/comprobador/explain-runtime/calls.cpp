@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "explain/rules.h"
 #include "rules.h"
 
 namespace faults::rules {
@@ -100,6 +101,80 @@ std::string at_called(const std::string &code) {
         start--;
     }
     return code.substr(start, call - start);
+}
+
+// The arguments of a call, split at its top-level commas: "base", "exponente - 1" of
+// "potencia(base, exponente - 1)"; none when the call is not there whole.
+std::vector<std::string> call_arguments(const std::string &code, std::size_t open) {
+    const std::size_t close = explain::rules::closing(code, open);
+    std::vector<std::string> arguments;
+    if (close == std::string::npos) {
+        return arguments;
+    }
+    int depth = 0;
+    std::size_t start = open + 1;
+    for (std::size_t i = open + 1; i <= close; i++) {
+        depth += code[i] == '(' || code[i] == '[' ? 1 : code[i] == ')' || code[i] == ']' ? -1 : 0;
+        if ((code[i] == ',' && depth == 0) || i == close) {
+            arguments.push_back(program::trim(code.substr(start, i - start)));
+            start = i + 1;
+        }
+    }
+    return arguments;
+}
+
+// Why a function that calls itself at `file`:`line` may never stop: the condition of its first
+// `if` (the case that returns without calling, as a learner writes it), and what each call
+// passes for the parameters that change. "" when that cannot be read.
+std::string never_stops(const Program &program, const std::string &name, const std::string &file,
+                        long line) {
+    std::string in;
+    long first = 0;
+    long last = 0;
+    if (!body_of(program, name, in, first, last) || in != file) {
+        return "";
+    }
+    const std::string head = program.code(file, first);
+    const std::size_t open = head.find('(');
+    const std::vector<std::string> parameters =
+        open == std::string::npos ? std::vector<std::string>{} : call_arguments(head, open);
+    std::string condition;
+    for (long l = first + 1; l < line && condition.empty(); l++) {
+        const std::string code = program.code(file, l);
+        const std::size_t at = program::find_word(code, "if");
+        const std::size_t paren = at == std::string::npos ? at : code.find('(', at);
+        const std::size_t close =
+            paren == std::string::npos ? paren : explain::rules::closing(code, paren);
+        if (close != std::string::npos) {
+            condition = program.line(file, l).substr(paren + 1, close - paren - 1);
+        }
+    }
+    const std::string code = program.code(file, line);
+    const std::size_t call = program::find_word(code, name);
+    const std::size_t paren = call == std::string::npos ? call : code.find('(', call);
+    const std::vector<std::string> arguments =
+        paren == std::string::npos ? std::vector<std::string>{} : call_arguments(code, paren);
+    if (condition.empty() || arguments.size() != parameters.size()) {
+        return "";
+    }
+    std::vector<std::string> passed;
+    for (std::size_t i = 0; i < arguments.size(); i++) {
+        const std::vector<std::string> words = program::identifiers(parameters[i]);
+        const std::string parameter = words.empty() ? "" : words.back();
+        if (!parameter.empty() && arguments[i] != parameter) {
+            passed.push_back(code_text(arguments[i]) + " como " + code_text(parameter));
+        }
+    }
+    const std::string same = parameters.empty() || (parameters.size() == 1 && parameters[0].empty())
+                                 ? ", pero cada llamada empieza igual que la anterior: nada "
+                                   "cambia de una a la siguiente."
+                                 : ", y cada llamada se pasa los mismos valores que recibió: nada "
+                                   "cambia de una llamada a la siguiente.";
+    return " Solo vuelve sin llamarse cuando " + code_text(condition) +
+           (passed.empty() ? same
+                           : ", y cada llamada se pasa " + listed(passed) +
+                                 ": con los valores que le llegaron, esa condición no se cumple "
+                                 "nunca.");
 }
 
 } // namespace
@@ -298,6 +373,7 @@ bool endless_recursion(const Context &c, Found &found) {
                      " se llama a sí misma aquí, y cada llamada vuelve a llamarla: las llamadas "
                      "no terminan nunca, y la memoria que guarda las llamadas en curso (la pila) "
                      "se acaba.";
+        found.what += never_stops(c.program, name, found.file, found.line);
         found.how = "Haz que " + code_text(name) +
                     " llegue a un caso en que vuelve sin llamarse, o usa un bucle en su lugar.";
         return true;

@@ -51,30 +51,6 @@ std::vector<std::string> calls(const std::string &code) {
     return names;
 }
 
-// Whether the line reads input itself: std::cin, getline, a scanf.
-bool reads_here(const std::string &code, std::string &read) {
-    const std::size_t in = code.find("cin");
-    if (in != std::string::npos && program::has_word(code, "cin")) {
-        const std::size_t arrows = code.find(">>", in);
-        if (arrows != std::string::npos && read.empty()) {
-            const std::vector<std::string> names = program::identifiers(code.substr(arrows + 2));
-            read = names.empty() ? "" : names[0];
-        }
-        return true;
-    }
-    const std::size_t scanf_at = program::find_word(code, "scanf");
-    if (scanf_at != std::string::npos && read.empty()) {
-        // What it reads into: the first name given by address, `edad` of `&edad`.
-        const std::size_t address = code.find('&', scanf_at);
-        const std::vector<std::string> names = address == std::string::npos
-                                                   ? std::vector<std::string>{}
-                                                   : program::identifiers(code.substr(address));
-        read = names.empty() ? "" : names[0];
-    }
-    return program::has_word(code, "getline") || scanf_at != std::string::npos ||
-           program::has_word(code, "getchar");
-}
-
 bool reads_within(const Program &program, const std::string &file, long first, long last,
                   Reading &read, int depth) {
     for (long line = first; line <= last; line++) {
@@ -182,6 +158,29 @@ void changed_within(const Program &program, const std::string &file, long first,
 }
 
 } // namespace
+
+bool reads_here(const std::string &code, std::string &read) {
+    const std::size_t in = code.find("cin");
+    if (in != std::string::npos && program::has_word(code, "cin")) {
+        const std::size_t arrows = code.find(">>", in);
+        if (arrows != std::string::npos && read.empty()) {
+            const std::vector<std::string> names = program::identifiers(code.substr(arrows + 2));
+            read = names.empty() ? "" : names[0];
+        }
+        return true;
+    }
+    const std::size_t scanf_at = program::find_word(code, "scanf");
+    if (scanf_at != std::string::npos && read.empty()) {
+        // What it reads into: the first name given by address, `edad` of `&edad`.
+        const std::size_t address = code.find('&', scanf_at);
+        const std::vector<std::string> names = address == std::string::npos
+                                                   ? std::vector<std::string>{}
+                                                   : program::identifiers(code.substr(address));
+        read = names.empty() ? "" : names[0];
+    }
+    return program::has_word(code, "getline") || scanf_at != std::string::npos ||
+           program::has_word(code, "getchar");
+}
 
 std::string Context::written(const Place &place) const {
     return explain::rules::written(program, place.file, place.line);

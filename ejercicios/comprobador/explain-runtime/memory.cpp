@@ -285,6 +285,13 @@ bool outside_array(const Context &c, Found &found) {
         found.what = in_function(place) + code_text(indexing.text) + " se sale del arreglo: " +
                      (named ? code_text(subscript) + " vale " : "el índice vale ") +
                      std::to_string(report.index) + ", y " + bounds(array, which) + ".";
+        std::string input;
+        if (named && which == 0 && report.index == size + 1 && reads_here(code, input)) {
+            // The library's write one past the end, which nothing checks, came first.
+            found.what += " Ya con " + code_text(subscript) + " en " + std::to_string(size) +
+                          " se salía del arreglo: esa vez escribió la lectura, cuyas "
+                          "escrituras la comprobación no ve.";
+        }
         if (named && array.sizes.size() == 2 && which == 1 && report.index == size + 1) {
             // Pasado el final de una fila esta la primera celda de la siguiente, y tomar su
             // direccion es legal: la comprobacion salta solo en la celda de despues.
@@ -310,11 +317,20 @@ bool outside_array(const Context &c, Found &found) {
             const long size = object.end - object.begin;
             const long reached = object.offset - object.begin;
             const std::string given = allocation_of(c.code(allocated));
+            // The memory by the learner's name of it: the copy's first argument, or the array.
+            std::string owner = indexing.name;
+            const std::size_t call = copier.empty() ? std::string::npos : code.find(copier + "(");
+            if (call != std::string::npos) {
+                const std::vector<std::string> after =
+                    program::identifiers(code.substr(call + copier.size() + 1));
+                owner = after.empty() ? "" : after[0];
+            }
             found.what =
                 in_function(place) +
                 (copier.empty() ? code_text(indexing.text) : code_text(copier)) + " " +
-                verb(report.access) + " el byte " + std::to_string(reached) +
-                " de la memoria que pide " + code_text(given) + " en " +
+                verb(report.access) + " el byte " + std::to_string(reached) + " de " +
+                (owner.empty() ? "" : code_text(owner) + ", ") + "la memoria que pide " +
+                code_text(given) + " en " +
                 (allocated.file == place.file ? "la línea " : allocated.file + ", línea ") +
                 std::to_string(allocated.line) + ", que tiene " + std::to_string(size) +
                 (size == 1 ? " byte" : " bytes, de 0 a " + std::to_string(size - 1)) + ".";
@@ -578,6 +594,21 @@ bool dangling_local(const Context &c, Found &found) {
             type = at == std::string::npos ? "" : program::trim(head.substr(0, at));
         }
         const std::size_t star = type.rfind('*');
+        // A local array: its value cannot be returned, only its address.
+        std::string declared_in;
+        const long declared =
+            name.empty() ? 0 : declared_at(c.program, name, in, object.line, declared_in);
+        const bool array =
+            declared != 0 &&
+            c.program.code(declared_in, declared).find(name + "[") != std::string::npos;
+        if (array) {
+            found.how =
+                "Un arreglo local no se puede devolver: que " + code_text(function) +
+                (type == "char *" || type == "const char *" ? " devuelva un `std::string`"
+                                                            : " devuelva un `std::vector`") +
+                ", o que quien la llama le dé el arreglo que tiene que llenar.";
+            return true;
+        }
         found.how = star != std::string::npos
                         ? "Devuelve el valor, no su dirección: que " + code_text(function) +
                               " devuelva " + code_text(program::trim(type.substr(0, star))) +
@@ -625,6 +656,31 @@ bool null_pointer(const Context &c, Found &found) {
         found.what = in_function(place) + "esta línea usa un puntero nulo: un puntero que no "
                                           "apunta a nada (vale `nullptr`).";
     } else {
+        // A pointer given back above and not set since: its memory is gone, whatever the tool
+        // saw through the library that read it.
+        const program::Block *function = c.program.function_at(place.file, place.line);
+        for (long l = place.line - 1; function != nullptr && l > function->open; l--) {
+            const std::string above = c.program.code(place.file, l);
+            if (program::has_word(above, pointer) && above.find('=') != std::string::npos &&
+                above.find("==") == std::string::npos) {
+                break;
+            }
+            const bool given_back =
+                (program::has_word(above, "delete") || program::has_word(above, "free")) &&
+                program::has_word(above, pointer);
+            if (given_back) {
+                found.what = in_function(place) + code_text(c.written(place)) + " usa " +
+                             code_text(pointer) + ", cuya memoria el programa ya devolvió con " +
+                             code_text(program::trim(c.program.line(place.file, l))) +
+                             ", en la línea " + std::to_string(l) + ": " + code_text(pointer) +
+                             " sigue guardando su dirección, pero esa memoria ya no es del "
+                             "programa.";
+                found.how = std::string("Usa la memoria antes de devolverla: el `") +
+                            (program::has_word(above, "free") ? "free" : "delete") +
+                            "` va después de su último uso.";
+                return true;
+            }
+        }
         std::string in;
         const long declared = declared_at(c.program, pointer, place.file, place.line, in);
         const std::string declaration = declared == 0 ? "" : c.program.code(in, declared);

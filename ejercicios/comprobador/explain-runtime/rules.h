@@ -143,6 +143,9 @@ struct Reading {
     // For a read of the C library, its call as written: `std::scanf("%d", &edad)`.
     std::string call;
 };
+// Whether a line of code reads input itself: std::cin, getline, a scanf; `read` is what it reads
+// into when that is seen and `read` is still empty.
+bool reads_here(const std::string &code, std::string &read);
 // Whether the lines from `first` to `last` of `file` read the program's input, themselves or in
 // a function of the program that they call.
 bool reads_input(const Program &program, const std::string &file, long first, long last,

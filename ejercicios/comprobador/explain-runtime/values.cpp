@@ -213,6 +213,16 @@ bool value_never_given(const Context &c, Found &found) {
                 break;
             }
         }
+        // Else the object whose fields the line uses, in a method of its class.
+        for (const auto &[local, line] : locals) {
+            const program::Class *type = class_of(c.program, local, origins[0].file, line);
+            if (name.empty() && report.origin_name.empty() && type != nullptr &&
+                !fields_used(c.program, *type, use).empty()) {
+                name = local;
+                declared_file = origins[0].file;
+                declared = line;
+            }
+        }
         if (name.empty() && !report.origin_name.empty()) {
             name = report.origin_name;
         }
