@@ -52,6 +52,7 @@ Needs Debian's python3-markdown-it and hunspell with hunspell-es.
 
 import argparse
 import json
+import os
 from html.parser import HTMLParser
 import re
 import shlex
@@ -404,9 +405,13 @@ def check_spelling(paths, words, only_quotes):
 
 
 def markdown_files(root):
-    for path in sorted(root.rglob("*.md")):
-        if not SKIPPED_FOLDERS & set(path.relative_to(root).parts):
-            yield path
+    """The Markdown files under root, outside the skipped folders, which are not walked at all:
+    a build's folders come and go while other tests run."""
+    found = []
+    for folder, folders, files in os.walk(root):
+        folders[:] = [name for name in folders if name not in SKIPPED_FOLDERS]
+        found += [Path(folder) / name for name in files if name.endswith(".md")]
+    return sorted(found)
 
 
 def check_links(root):
