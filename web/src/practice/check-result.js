@@ -123,10 +123,13 @@ const day = new Intl.DateTimeFormat("es", { day: "numeric", month: "long" });
 
 /**
  * The result box `result` as the learner's last check left it, on a later visit: `kept` is that
- * check as the learner's progress keeps it ({ estado, comprobado }), or null for none.
+ * check as the learner's progress keeps it ({ estado, comprobado, comprobaciones }), or null for
+ * none.
  */
 export function showKept(result, kept) {
   if (!kept) return;
+  // The next check is numbered after the ones kept.
+  checks.set(result, kept.comprobaciones ?? 0);
   const at = new Date(kept.comprobado);
   const when = `Tu última comprobación, el ${day.format(at)} a las ${clock.format(at)},`;
   result.dataset.estado = kept.estado;

@@ -376,6 +376,11 @@ async function workKept(session, firstChecked) {
   if (JSON.stringify(await editorTexts(page)) !== JSON.stringify(firstFiles)) {
     fail(`after a reload, the editors do not hold ${first}'s files, chosen last`);
   }
+  // Its next check is numbered after those kept: the box was checked once before the reload.
+  const again = await check(page, SECOND, COMPILE_TIMEOUT);
+  if (!/^Comprobación 2, a las /.test(again.headline ?? "")) {
+    fail(`after a reload, ${SECOND}'s next check is headed ${JSON.stringify(again.headline)}, not «Comprobación 2, …»`);
+  }
 
   // The chooser: each exercise's state.
   await page.goto("index.html");
@@ -422,7 +427,7 @@ async function workKept(session, firstChecked) {
     const build = JSON.parse(readFileSync(join(site, "version.json"), "utf8")).version;
     const wanted = {
       [first]: { programa: program, estado: "mal", comprobaciones: 3, fuentes: firstChecked },
-      [SECOND]: { programa: program, estado: "bien", comprobaciones: 1, fuentes: solved },
+      [SECOND]: { programa: program, estado: "bien", comprobaciones: 2, fuentes: solved },
     };
     const seen = Object.fromEntries(
       Object.entries(handIn.ejercicios).map(([name, { programa, estado, comprobaciones, fuentes }]) => [
