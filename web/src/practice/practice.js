@@ -25,7 +25,7 @@ import { CompileSession } from "./compile-session.js";
 import { faultExplained } from "./diagnostics.js";
 import { Editors } from "./editors.js";
 import { ExerciseCheck } from "./exercise-check.js";
-import { solutionProgram } from "./solution-run.js";
+import { solutionNote, solutionProgram } from "./solution-run.js";
 
 /**
  * Brings the practice tab `panel` of the program `program` to life. `terminal` resolves to the
@@ -122,7 +122,8 @@ export function setUpPractice(
     await editors.ready();
     const shown = await terminal;
     const own = editors.unchanged() ? shown.first : plainRun;
-    shown.run(solutionProgram(program, button.dataset.ejercicio), { again: own });
+    const exercise = button.dataset.ejercicio;
+    shown.run(solutionProgram(program, exercise), { again: own, note: solutionNote(exercise) });
   }
 
   async function reset() {

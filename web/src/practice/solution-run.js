@@ -12,6 +12,22 @@ export const solutionWords = (exercise) =>
   `Se ejecuta la solución de ${exercise}: así responde el programa esperado. ` +
   "«Compilar y ejecutar» o «Ejecutar de nuevo» vuelven a tu programa.";
 
+/** What the terminal's state says first while an exercise's expected program runs. */
+export const solutionNote = (exercise) => `Es la solución de ${exercise}, no tu programa. `;
+
+/** `text` in lines of at most `columns` characters, broken between words (a longer word alone). */
+export function wrapped(text, columns) {
+  const lines = [];
+  let line = "";
+  for (const word of text.split(" ")) {
+    if (line && line.length + 1 + word.length > columns) {
+      lines.push(line);
+      line = word;
+    } else line = line ? `${line} ${word}` : word;
+  }
+  return [...lines, line].join("\n");
+}
+
 const UNFETCHED = "No se pudo traer la solución. La primera vez hace falta conexión: conéctate y vuelve a intentarlo.";
 
 const modules = new Map(); // exercise -> its compiled module, once fetched
@@ -31,7 +47,7 @@ export function solutionProgram(program, exercise) {
     const module = await modules.get(exercise).catch(() => {
       throw new ProgramStopped(UNFETCHED);
     });
-    console_.write(1, `${solutionWords(exercise)}\n\n`);
+    console_.write(1, `${wrapped(solutionWords(exercise), console_.columns?.() ?? 80)}\n\n`);
     return runPrebuilt(module, console_, { args: [program] });
   };
 }

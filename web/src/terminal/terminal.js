@@ -64,14 +64,16 @@ function keyboardRules(terminal, out) {
 
 /**
  * Opens the terminal in `box` (the page's .console) and runs `first` in it. A program is a
- * function of the console { input, write(fd, text), waiting(bool, text?), stopped } that
- * resolves to its exit status, or rejects with one of the errors of runtime/run-errors.js;
- * waiting(false, text) gives the state's text until the program asks again. `crashWords(trap)`
+ * function of the console { input, write(fd, text), waiting(bool, text?), stopped, columns() }
+ * that resolves to its exit status, or rejects with one of the errors of runtime/run-errors.js;
+ * waiting(false, text) gives the state's text until the program asks again; columns() is the
+ * terminal's width. `crashWords(trap)`
  * resolves to what the state says of a crash. Resolves to the terminal's interface, which the
  * practice tab is handed:
- *   run(program, { again }): starts `program`, in place of the run before, and from then on
- *     "Ejecutar de nuevo" starts `again` (`program` itself, when not given: a step-by-step run
- *     is followed by a plain one); the terminal takes the focus.
+ *   run(program, { again, note }): starts `program`, in place of the run before, and from then
+ *     on "Ejecutar de nuevo" starts `again` (`program` itself, when not given: a step-by-step run
+ *     is followed by a plain one); the terminal takes the focus. The state's every text begins
+ *     with `note` while `program` runs (what runs, when it is not the learner's program).
  *   first: the program that the page started with, `first`.
  */
 export async function openTerminal(box, { first, crashWords }) {
@@ -107,7 +109,7 @@ export async function openTerminal(box, { first, crashWords }) {
 
   // One run at a time: a new one cancels the one before, whose state and output no longer count.
   let current = null;
-  async function once(running = program) {
+  async function once(running = program, note = "") {
     const input = new InputQueue();
     const me = { input, running };
     me.stopped = new Promise((resolve) => (me.stop = resolve));
@@ -133,18 +135,19 @@ export async function openTerminal(box, { first, crashWords }) {
           // The program has its answer: the state says so once it goes on without asking.
           busy = setTimeout(() => {
             if (current === me && box.dataset.estado === "ejecutando") {
-              status.textContent = input.ended ? STATUS.busyAfterEnd : STATUS.busy;
+              status.textContent = note + (input.ended ? STATUS.busyAfterEnd : STATUS.busy);
             }
           }, BUSY_AFTER_MS);
-        } else if (status.textContent !== text) status.textContent = text;
+        } else if (status.textContent !== `${note}${text}`) status.textContent = `${note}${text}`;
       });
     box.dataset.estado = "ejecutando";
-    status.textContent = STATUS.running;
+    status.textContent = `${note}${STATUS.running}`;
     try {
       const exitStatus = await running({
         input,
         stopped: me.stopped,
         write: (_, text) => current === me && console_.write(text),
+        columns: () => terminal.cols,
         waiting: (yes, between = null) => {
           if (yes && !performance.getEntriesByName("first-prompt").length) {
             performance.mark("first-prompt");
@@ -182,9 +185,9 @@ export async function openTerminal(box, { first, crashWords }) {
   once();
   return {
     first,
-    run(next, { again: repeated = next } = {}) {
+    run(next, { again: repeated = next, note = "" } = {}) {
       program = repeated;
-      once(next);
+      once(next, note);
       // Started from below (the practice tab, on a phone), the terminal comes into sight.
       const { top, bottom } = screen.getBoundingClientRect();
       if (bottom < 0 || top > window.innerHeight) screen.scrollIntoView({ block: "start" });

@@ -22,7 +22,7 @@
 // of the compiles and checks are printed.
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
-import { solutionWords } from "../../src/practice/solution-run.js";
+import { solutionNote, solutionWords } from "../../src/practice/solution-run.js";
 import { SITE } from "../../src/site-paths.js";
 import { typeDialogue } from "../support/dialogue.mjs";
 import { downloaded, handedIn } from "../support/hand-ins.mjs";
@@ -297,6 +297,11 @@ async function expectedProgram({ page, served, fail }, exercise) {
   await watchTerminal(page);
   await page.click(`[data-accion="probar-solucion"][data-ejercicio="${exercise}"]`);
   await untilRunWaits(page, COMPILE_TIMEOUT);
+  // The state says whose program waits.
+  const waiting = await statusText(page);
+  if (!waiting.startsWith(solutionNote(exercise).trim())) {
+    fail(`while ${exercise}'s expected program waits, the state says ${JSON.stringify(waiting)}`);
+  }
   await page.keyboard.type("3");
   await page.keyboard.press("Enter");
   const answered = await page
