@@ -108,9 +108,12 @@ std::string loop_bound(const Program &program, const std::string &file, long lin
         }
         const std::string condition = head.substr(first + 1, second - first - 1);
         const std::vector<std::string> names = program::identifiers(condition);
-        if (names.size() == 2 && names[0] == variable && condition.find('<') != std::string::npos) {
-            inclusive = condition.find("<=") != std::string::npos;
-            return names[1];
+        const std::size_t less = condition.find('<');
+        if (names.size() >= 2 && names[0] == variable && less != std::string::npos) {
+            inclusive = condition.compare(less, 2, "<=") == 0;
+            // The bound as written: a name, or what a call gives (`datos.size()`).
+            const std::string bound = program::trim(condition.substr(less + (inclusive ? 2 : 1)));
+            return names.size() == 2 ? names[1] : bound;
         }
     }
     return "";
@@ -223,6 +226,10 @@ std::string fix_for(const Program &program, const Place &place, const Array &arr
     return "Haz que " + (subscript.empty() ? std::string("el índice") : code_text(subscript)) +
            " no pase de " + std::to_string(size - 1) + ", o el arreglo más grande.";
 }
+
+// The types of numbers and letters, whose arrays' elements are as large as an access to one.
+const char *const SCALARS[] = {"int",  "double", "float", "char",
+                               "long", "short",  "bool",  "unsigned"};
 
 // A function of the C library that writes into an array, called on the line as written
 // (`std::strcpy`, `sprintf`); "" when none is. `text` says whether it writes a whole text and
@@ -351,6 +358,58 @@ bool outside_array(const Context &c, Found &found) {
             } else {
                 found.how = "Pide tanta memoria como la que vas a usar, o usa menos.";
             }
+            // An element of an array of the heap, indexed: which one, of how many, and the index
+            // kept in bounds as for any array.
+            // The access's size is an element's only for an array of numbers or letters.
+            std::string declared_in;
+            const long declared =
+                declared_at(c.program, indexing.name, place.file, place.line, declared_in);
+            const std::string declaration =
+                declared == 0 ? "" : c.program.code(declared_in, declared);
+            // The type just before the name: `int` of `int *datos`, `double` of
+            // `std::vector<double> temperaturas`.
+            const std::size_t named = program::find_word(declaration, indexing.name);
+            const std::vector<std::string> before =
+                named == std::string::npos ? std::vector<std::string>{}
+                                           : program::identifiers(declaration.substr(0, named));
+            const bool scalar =
+                !before.empty() &&
+                std::any_of(std::begin(SCALARS), std::end(SCALARS),
+                            [&before](const char *type) { return before.back() == type; });
+            const long element = scalar ? report.size : 0;
+            if (!indexing.name.empty() && indexing.subscripts.size() == 1 && element > 0 &&
+                size % element == 0 && reached >= 0) {
+                Array elements;
+                elements.name = indexing.name;
+                elements.sizes = {size / element};
+                // Past the end, of `datos[j]` and `datos[j + 1]` on one line the one that adds.
+                Indexing reaching = indexing;
+                for (const Indexing &each : indexings(code)) {
+                    if (each.name == indexing.name && each.subscripts.size() == 1 &&
+                        reached >= size && each.subscripts[0].find('+') != std::string::npos) {
+                        reaching = each;
+                    }
+                }
+                const std::string &subscript = reaching.subscripts[0];
+                found.what =
+                    in_function(place) + code_text(reaching.text) + " " + verb(report.access) +
+                    " el elemento " + std::to_string(reached / element) + " de " +
+                    code_text(indexing.name) + ", que tiene " + std::to_string(size / element) +
+                    ", de 0 a " + std::to_string(size / element - 1) + " (la memoria que pide " +
+                    code_text(given) + " en " +
+                    (allocated.file == place.file ? "la línea " : allocated.file + ", línea ") +
+                    std::to_string(allocated.line) + ").";
+                found.how = fix_for(c.program, place, elements, 0, reached / element, subscript);
+            }
+            // sizeof of a pointer where the size of what it points to was meant.
+            const std::size_t of = given.find("sizeof(");
+            const std::size_t star = of == std::string::npos ? of : given.find("*)", of);
+            if (star != std::string::npos) {
+                const std::string type = program::trim(given.substr(of + 7, star - of - 7));
+                found.how = code_text("sizeof(" + type + " *)") +
+                            " es el tamaño de un puntero, no el de un " + code_text(type) +
+                            ": pide " + code_text("sizeof(" + type + ")") + " por cada uno.";
+            }
             return true;
         }
         if (indexing.name.empty()) {
@@ -469,9 +528,26 @@ bool freed_memory(const Context &c, Found &found) {
             (freed_known ? " con " + code_text(c.written(freed)) + ", en " + freed_at : "") + ": " +
             (pointer.empty() ? std::string("el puntero") : code_text(pointer)) +
             " sigue guardando su dirección, pero esa memoria ya no es del programa.";
-        const bool c_free = freed_known && c.code(freed).find("free") != std::string::npos;
+        const std::string freed_code = freed_known ? c.code(freed) : "";
+        const bool c_free = program::has_word(freed_code, "free");
         found.how = std::string("Usa la memoria antes de devolverla: el `") +
                     (c_free ? "free" : "delete") + "` va después de su último uso.";
+        if (program::has_word(freed_code, "realloc")) {
+            // realloc moves the memory: what pointed to the old place points to nothing.
+            found.how =
+                "`realloc` puede mover la memoria a otro sitio y devolver la de antes: tras "
+                "él, usa solo el puntero que devuelve, no los que apuntaban a la memoria "
+                "de antes.";
+        } else if (freed_known && !c_free && !program::has_word(freed_code, "delete")) {
+            // No delete of the learner's: an object that held the memory ended there.
+            found.what = in_function(place) + expression + " " + verb(report.access) +
+                         " memoria que ya no es del programa: era de un objeto que dejó de existir "
+                         "en " +
+                         freed_at + " (" + code_text(c.written(freed)) + ").";
+            found.how = "Un objeto así es, por ejemplo, la copia que hace una función de lo que "
+                        "recibe por valor: no guardes punteros ni referencias a lo que tiene "
+                        "dentro, o pásalo por referencia.";
+        }
         return true;
     }
     if (report.kind == "double-free" && !report.null_address) {
@@ -532,9 +608,12 @@ bool freed_memory(const Context &c, Found &found) {
                 code_text(function) + " (línea " + std::to_string(object.line) +
                 "), que deja de existir sola cuando " + code_text(function) + " termina";
     }
-    found.what = code_text(line) + " devuelve memoria que no se pidió con `new`" +
+    const bool c_free = program::has_word(c.code(place), "free");
+    const std::string asked = c_free ? "`malloc`" : "`new`";
+    found.what = code_text(line) + " devuelve memoria que no se pidió con " + asked +
                  (report.kind == "double-free" ? ", o que ya se devolvió" : "") + owner + ".";
-    found.how = "Solo se devuelve con `delete` lo que se pidió con `new`: quita esta línea.";
+    found.how = std::string("Solo se devuelve con ") + (c_free ? "`free`" : "`delete`") +
+                " lo que se pidió con " + asked + ": quita esta línea.";
     return true;
 }
 
@@ -624,6 +703,52 @@ bool dangling_local(const Context &c, Found &found) {
     return true;
 }
 
+// An empty std::vector used as if it had elements: its elements are at no address, so the
+// tools see a null pointer. `temperaturas[i]`, `largas.back()`, `pares.front()`.
+bool empty_vector(const Context &c, const Place &place, const std::string &code, Found &found) {
+    for (const std::string &name : program::identifiers(code)) {
+        std::string in;
+        const long declared = declared_at(c.program, name, place.file, place.line, in);
+        const std::string declaration = declared == 0 ? "" : c.program.code(in, declared);
+        const std::size_t named = program::find_word(declaration, name);
+        if (!program::has_word(declaration, "vector") || named == std::string::npos) {
+            continue;
+        }
+        std::string used;
+        for (const char *end : {"[", ".back()", ".front()"}) {
+            if (used.empty() && code.find(name + end) != std::string::npos) {
+                used = end;
+            }
+        }
+        if (used.empty()) {
+            continue;
+        }
+        const std::string vector = code_text(name);
+        if (used == "[") {
+            found.what = in_function(place) + code_text(c.written(place)) + " usa un elemento de " +
+                         vector + ", que no tiene ninguno: es un vector vacío, y `[]` no crea " +
+                         "elementos, solo usa los que ya tiene.";
+            // A local's declaration is a statement of its own; a parameter's is a function's head.
+            const bool local = declaration.find('(') == std::string::npos;
+            std::string made = program::trim(declaration.substr(0, named));
+            made.append(" ").append(name).append("(n);");
+            made = code_text(made);
+            found.how = "Añade cada elemento con " + code_text(name + ".push_back(...)") +
+                        (local ? ", o crea el vector ya con los que va a tener, como " + made + "."
+                               : std::string(", o dale su tamaño donde se crea."));
+        } else {
+            const std::string call = name + used;
+            found.what = in_function(place) + code_text(c.written(place)) + " usa " +
+                         code_text(call) + ", pero " + vector +
+                         " está vacío: no tiene ningún elemento que dar.";
+            found.how = "Comprueba antes que tiene alguno, con " +
+                        code_text("if (!" + name + ".empty())") + ".";
+        }
+        return true;
+    }
+    return false;
+}
+
 bool null_pointer(const Context &c, Found &found) {
     const Report &report = c.report;
     if (report.kind != "null-pointer" && !report.null_address) {
@@ -634,6 +759,9 @@ bool null_pointer(const Context &c, Found &found) {
     found.file = place.file;
     found.line = place.line;
     found.cause = report::Cause::memory;
+    if (empty_vector(c, place, code, found)) {
+        return true;
+    }
     // The pointer: the name before an arrow, else one after a star.
     std::string pointer;
     const std::size_t arrow = code.find("->");
@@ -686,20 +814,6 @@ bool null_pointer(const Context &c, Found &found) {
         const std::string declaration = declared == 0 ? "" : c.program.code(in, declared);
         const bool set_null =
             program::has_word(declaration, "nullptr") || program::has_word(declaration, "NULL");
-        const std::size_t named = program::find_word(declaration, pointer);
-        if (program::has_word(declaration, "vector") && named != std::string::npos &&
-            code.find(pointer + "[") != std::string::npos) {
-            // An empty vector's elements are at no address: it has none.
-            const std::string type = program::trim(declaration.substr(0, named));
-            found.what = in_function(place) + code_text(c.written(place)) + " usa un elemento de " +
-                         code_text(pointer) +
-                         ", que no tiene ninguno: es un vector vacío, y `[]` " +
-                         "no crea elementos, solo usa los que ya tiene.";
-            found.how = "Añade cada elemento con " + code_text(pointer + ".push_back(...)") +
-                        ", o crea el vector ya con los que va a tener, como " +
-                        code_text(type + " " + pointer + "(n);") + ".";
-            return true;
-        }
         found.what =
             in_function(place) + code_text(c.written(place)) + " usa " + code_text(pointer) +
             ", que es un puntero nulo: no apunta a ningún objeto" +

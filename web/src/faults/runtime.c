@@ -156,7 +156,9 @@ static void checks_check(uint32_t address, uint32_t size, uint32_t write, uint32
     record.address = address;
     record.size = size;
     record.write = write;
-    if (address < NULL_END) {
+    // Just below a null pointer, as the last element of an empty std::vector is, wraps round
+    // to the top of the address space.
+    if (address < NULL_END || address >= 0u - NULL_END) {
         checks_fail(FAULT_NULL, site);
     }
     if (address < PROGRAM) {
