@@ -111,6 +111,11 @@ class Terminal:
     def ends(self):
         """Reads the terminal to its end, then checks the exit status and the settings."""
         self.until(lambda: self.closed, "end of the program's output")
+        # The output may end before the process: Wine puts the terminal back as its process
+        # ends, which on a busy machine comes a moment after the last output.
+        deadline = time.monotonic() + 10
+        while self.child.isalive() and time.monotonic() < deadline:
+            time.sleep(0.05)
         settings = self.settings_now()
         self.child.close()
         if self.child.signalstatus is not None:

@@ -325,6 +325,21 @@ bool value_never_given(const Context &c, Found &found) {
                          ", y " + local(in) + ".";
             found.how = "Dale a " + code_text(field) + " su primer valor sin leerlo: aquí, " +
                         code_text(field + " = " + right.append(";")) + ".";
+            // A sum or a count that this line adds to each time starts at 0 instead.
+            for (const program::Member &member : type->members) {
+                const std::vector<std::string> words = program::identifiers(member.declaration);
+                const bool number = !words.empty() && (words[0] == "int" || words[0] == "double" ||
+                                                       words[0] == "long" || words[0] == "float");
+                if (member.name == field && number && !member.method) {
+                    found.how = "Dale a " + code_text(field) +
+                                " un valor antes de leerlo. Si esta línea es la que le da el "
+                                "primero, que no lo lea: " +
+                                code_text(field + " = " + right) + ". Si se le suma cada vez, " +
+                                "que empiece en 0: " +
+                                code_text(program::trim(member.declaration) + " = 0;") +
+                                " en la clase.";
+                }
+            }
             return true;
         }
         // Memcheck and MemorySanitizer carry a missing value through what is computed with it:
