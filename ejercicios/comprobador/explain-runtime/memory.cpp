@@ -820,6 +820,42 @@ bool null_pointer(const Context &c, Found &found) {
             (set_null ? " (se declara con `nullptr` en la línea " + std::to_string(declared) + ")"
                       : " (vale `nullptr`)") +
             ", y ahí no hay nada que usar.";
+        // Taken from another pointer where it was declared (`&agenda.contactos[i]`): that one
+        // is the pointer that was never given memory.
+        const std::size_t equals = declaration.find('=');
+        const std::string written = declared == 0 ? "" : c.program.line(in, declared);
+        for (const std::string &word : program::identifiers(
+                 equals == std::string::npos ? std::string() : declaration.substr(equals + 1))) {
+            std::string where;
+            const long line = declared_at(c.program, word, in, declared, where);
+            const std::string code_there = line == 0 ? "" : c.program.code(where, line);
+            const std::size_t named = program::find_word(code_there, word);
+            if (word == pointer || named == std::string::npos ||
+                code_there.rfind('*', named) == std::string::npos) {
+                continue;
+            }
+            // The source as written, with the objects before its name: `agenda.contactos`.
+            std::size_t at = program::find_word(written, word, equals);
+            std::size_t start = at;
+            while (start > 0 &&
+                   (program::identifier_char(written[start - 1]) || written[start - 1] == '.' ||
+                    (written[start - 1] == '>' && start > 1 && written[start - 2] == '-'))) {
+                start -= written[start - 1] == '>' ? 2U : 1U;
+            }
+            const std::string source = written.substr(start, at + word.size() - start);
+            // Only an element taken of it (`&agenda.contactos[i]`), not a copy of a pointer that
+            // may well be null, nor a function's result.
+            if (written.compare(at + word.size(), 1, "[") != 0) {
+                continue;
+            }
+            found.what = in_function(place) + code_text(c.written(place)) + " usa " +
+                         code_text(pointer) + ", que es un puntero nulo: se toma de " +
+                         code_text(source) + " (línea " + std::to_string(declared) + "), " +
+                         "que no apunta a nada: nunca se le dio memoria.";
+            found.how = "Dale memoria a " + code_text(source) +
+                        " antes de usarlo (con `new` o `malloc`), o haz que apunte a un arreglo.";
+            return true;
+        }
     }
     found.how = "Haz que apunte a un objeto antes de usarlo, o comprueba antes que no es "
                 "`nullptr`.";

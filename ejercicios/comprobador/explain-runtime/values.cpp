@@ -326,19 +326,43 @@ bool value_never_given(const Context &c, Found &found) {
             found.how = "Dale a " + code_text(field) + " su primer valor sin leerlo: aquí, " +
                         code_text(field + " = " + right.append(";")) + ".";
             // A sum or a count that this line adds to each time starts at 0 instead.
-            for (const program::Member &member : type->members) {
-                const std::vector<std::string> words = program::identifiers(member.declaration);
-                const bool number = !words.empty() && (words[0] == "int" || words[0] == "double" ||
-                                                       words[0] == "long" || words[0] == "float");
-                if (member.name == field && number && !member.method) {
-                    found.how = "Dale a " + code_text(field) +
-                                " un valor antes de leerlo. Si esta línea es la que le da el "
-                                "primero, que no lo lea: " +
-                                code_text(field + " = " + right) + ". Si se le suma cada vez, " +
-                                "que empiece en 0: " +
-                                code_text(program::trim(member.declaration) + " = 0;") +
-                                " en la clase.";
+            const auto member = std::find_if(
+                type->members.begin(), type->members.end(), [&field](const program::Member &m) {
+                    const std::vector<std::string> words = program::identifiers(m.declaration);
+                    return m.name == field && !m.method && !words.empty() &&
+                           (words[0] == "int" || words[0] == "double" || words[0] == "long" ||
+                            words[0] == "float");
+                });
+            // Within the method that gives the first values, this line is the first: no other.
+            const std::string method = function_at(c.program, in, self);
+            const bool first =
+                method.size() >= 7 && method.compare(method.size() - 7, 7, "iniciar") == 0;
+            if (member != type->members.end() && !first) {
+                // Where the class gives its fields their first values, if it has a method of its
+                // own for them.
+                const auto starts = [](const program::Class *each) {
+                    return each != nullptr &&
+                           std::any_of(each->members.begin(), each->members.end(),
+                                       [](const program::Member &m) {
+                                           return m.method && m.name == "iniciar";
+                                       });
+                };
+                const bool start = starts(type);
+                std::string how = "Dale a " + code_text(field);
+                how += " un valor antes de leerlo. Si esta línea es la que le da el primero, que "
+                       "no lo lea: ";
+                std::string first_value = field;
+                how += code_text(first_value.append(" = ").append(right));
+                how += ". Si se le suma cada vez, ";
+                std::string zero = program::trim(member->declaration);
+                if (start) {
+                    how += "ponlo en 0 en `iniciar`, antes de la primera.";
+                } else {
+                    how += "que empiece en 0: ";
+                    how += code_text(zero.append(" = 0;"));
+                    how += " en la clase.";
                 }
+                found.how = how;
             }
             return true;
         }
