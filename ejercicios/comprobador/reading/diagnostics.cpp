@@ -1,5 +1,7 @@
 #include "diagnostics.h"
 
+#include "program.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -147,17 +149,7 @@ bool is_count(const std::string &line) {
 
 std::vector<Message> parse(const std::string &output) {
     std::vector<Message> messages;
-    std::size_t start = 0;
-    while (start < output.size()) {
-        std::size_t end = output.find('\n', start);
-        if (end == std::string::npos) {
-            end = output.size();
-        }
-        std::string line = output.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
+    for (const std::string &line : program::text_lines(output)) {
         Message message;
         if (!read_header(line, message) && !read_linker(line, message)) {
             if (!messages.empty() && !is_count(line)) {

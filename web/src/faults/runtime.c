@@ -574,9 +574,15 @@ static int checks_grow_to(uint32_t end) {
     return 1;
 }
 
-static void *checks_give(uint32_t size, uint32_t alignment, int zeroed) {
+static void *checks_give(uint32_t size, uint32_t alignment, int zeroed, uint32_t way) {
     if (heap_top == 0) {
         __asan_init();
+    }
+    // More than the program may have at all: as rounded below it would wrap round to a small
+    // block (new int[n] with n read as -1 asks for SIZE_MAX bytes).
+    if (size > MAX_MEMORY) {
+        record.size = size;
+        checks_fail(FAULT_OUT_OF_MEMORY, 0);
     }
     if (alignment < 16) {
         alignment = 16;
@@ -615,7 +621,7 @@ static void *checks_give(uint32_t size, uint32_t alignment, int zeroed) {
     header->site = current_site;
     header->freed_at = 0;
     header->next = 0;
-    header->way = WAY_MALLOC;
+    header->way = way;
     checks_poison(start, user, HEAP_REDZONE);
     checks_unpoison(user, user + size);
     checks_poison(checks_round_up(user + size, 8), start + span, HEAP_REDZONE);
@@ -636,19 +642,19 @@ static struct block *checks_block_of(void *pointer) {
 }
 
 void *malloc(size_t size) {
-    return checks_give((uint32_t)size, 16, 0);
+    return checks_give((uint32_t)size, 16, 0, WAY_MALLOC);
 }
 void *calloc(size_t count, size_t size) {
     if (size != 0 && count > 0xffffffffu / size) {
         return 0;
     }
-    return checks_give((uint32_t)(count * size), 16, 1);
+    return checks_give((uint32_t)(count * size), 16, 1, WAY_MALLOC);
 }
 void *aligned_alloc(size_t alignment, size_t size) {
-    return checks_give((uint32_t)size, (uint32_t)alignment, 0);
+    return checks_give((uint32_t)size, (uint32_t)alignment, 0, WAY_MALLOC);
 }
 int posix_memalign(void **out, size_t alignment, size_t size) {
-    *out = checks_give((uint32_t)size, (uint32_t)alignment, 0);
+    *out = checks_give((uint32_t)size, (uint32_t)alignment, 0, WAY_MALLOC);
     return 0;
 }
 
@@ -703,9 +709,7 @@ void free(void *pointer) {
 // the memory was asked for. The library's sized and aligned forms call these or malloc and free
 // themselves; its nothrow forms would call malloc, so they are here too.
 static void *checks_new(size_t size, uint32_t way) {
-    void *given = checks_give((uint32_t)size, 16, 0);
-    ((struct block *)((uintptr_t)given - HEADER))->way = way;
-    return given;
+    return checks_give((uint32_t)size, 16, 0, way);
 }
 void *_Znwm(size_t size) {
     return checks_new(size, WAY_NEW);

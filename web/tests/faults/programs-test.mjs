@@ -8,20 +8,17 @@ import assert from "node:assert/strict";
 import { readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { test } from "node:test";
-import { pathToFileURL } from "node:url";
 import { parseArgs } from "node:util";
 import { caseLimits, explainFault } from "../../src/check/learner-report.js";
-import { compile, options } from "../../src/compile/compile.js";
+import { compile } from "../../src/compile/compile.js";
 import { instrumentFaults } from "../../src/faults/instrument.js";
 import { runCase } from "../../src/runtime/run-case.js";
-import { SITE, WARNINGS_FILE } from "../../src/site-paths.js";
+import { pageTools } from "../support/mistake-tables.mjs";
 
 const { values } = parseArgs({
   options: { root: { type: "string" }, site: { type: "string" }, compiler: { type: "string" } },
 });
-const { runClang } = await import(pathToFileURL(join(values.compiler, "bundle.js")));
-const flags = options(JSON.parse(readFileSync(join(values.compiler, WARNINGS_FILE), "utf8")).clang);
-const checker = new WebAssembly.Module(readFileSync(join(values.site, SITE.exercises, "comprobador.wasm")));
+const { runClang, flags, checker } = await pageTools(values);
 const { seconds, bytes } = await caseLimits(checker);
 const folder = join(values.root, "tests/runtime");
 const { programs } = JSON.parse(readFileSync(join(folder, "programas.json"), "utf8"));

@@ -98,6 +98,14 @@ const FAULTS = [
     ],
   },
   {
+    name: "an array from new[] of a count read as -1, more than any memory",
+    source: program("    std::size_t n = 0;\n    std::cin >> n;\n    int *datos = new int[n];\n    datos[0] = 1;\n"),
+    stdin: "-1\n",
+    first: "AddressSanitizer: out of memory",
+    at: "a.cpp:5",
+    says: ["in malloc"],
+  },
+  {
     name: "memory from new given back with free",
     source: `#include <cstdlib>\n${program("    int *p = new int(5);\n    std::free(p);\n")}`,
     stdin: "",
